@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Morvalon builds and tests with, when they are missing.
+# Safe to run again: packages already present are left alone and apt is not touched.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  libbox2d-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+else
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

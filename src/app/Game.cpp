@@ -1,0 +1,88 @@
+// Game.cpp
+#include "app/Game.h"
+
+#include <cstdlib>  // Required for: std::getenv()
+
+#include "game/GameComponents.h"
+#include "platform/EngineComponents.h"
+
+namespace mv {
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+  registerEngineComponents(registry_);
+  registerGameComponents(registry_);
+  assets_ = std::make_unique<Assets>(options_.assets, registry_);
+  log_.setEcho(options_.echoLog);
+  if (options_.logFile) log_.openFile(*options_.logFile);
+}
+
+Game::~Game() { quit(); }
+
+bool Game::boot(const std::string& scene, std::string& error) {
+  quit();
+  WorldSettings settings;
+  if (!readWorldSettings(*assets_, settings, error)) return false;
+  if (options_.save) {
+    store_ = SaveStore::open(*options_.save, [this](std::string_view line) { log_.write(line); });
+  } else {
+    store_ = SaveStore::memory();
+  }
+  world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
+  world_->random().reseed(options_.seed);
+  if (!world_->loadSceneNow(scene, error)) {
+    world_.reset();
+    store_.reset();
+    return false;
+  }
+  return true;
+}
+
+void Game::quit() {
+  world_.reset();
+  if (store_) {
+    store_->commit();
+    store_.reset();  // a clean close waits for the disk
+  }
+  log_.flush();
+}
+
+void Game::crash() {
+  if (store_) store_->abandon();
+  world_.reset();
+  store_.reset();
+  log_.flush();
+}
+
+std::filesystem::path defaultAssetsFolder() {
+  if (const char* env = std::getenv("MORVALON_ASSETS"); env && *env) return env;
+  if (std::filesystem::exists("assets/scenes")) return "assets";
+#ifdef MORVALON_DEFAULT_ASSETS
+  return MORVALON_DEFAULT_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+bool readWorldSettings(Assets& assets, WorldSettings& out, std::string& error) {
+  nlohmann::json cfg;
+  if (!assets.loadConfig(cfg, error)) return false;
+  auto phys = cfg.find("physics");
+  if (phys == cfg.end()) return true;
+  if (!phys->is_object()) {
+    error = "config.json: \"physics\" must be an object";
+    return false;
+  }
+  for (auto& [k, v] : phys->items()) {
+    if (k == "activeRadius" && v.is_number() && v.get<float>() > 0) {
+      out.physicsActiveRadius = v.get<float>();
+    } else if (k == "gravity" && v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+      out.gravity = {v[0].get<float>(), v[1].get<float>()};
+    } else {
+      error = "config.json: physics, \"" + k + "\": expected activeRadius (a positive number) or gravity ([x, y])";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mv

@@ -1,0 +1,55 @@
+// Game.h — one running game: the reflection table, the assets, the save store and the world,
+// put together the same way for the window, the headless runner, the demo and the benchmarks.
+#pragma once
+
+#include <filesystem>  // Required for: std::filesystem::path
+#include <memory>      // Required for: std::unique_ptr
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace mv {
+
+struct GameOptions {
+  std::filesystem::path assets;              ///< the assets folder
+  std::optional<std::filesystem::path> save; ///< save file; none = memory only
+  uint64_t seed = 0x6d6f7276616c6f6eULL;     ///< random source
+  std::optional<std::filesystem::path> logFile;
+  bool echoLog = false;                      ///< mirror the debug log to stderr
+};
+
+class Game {
+ public:
+  explicit Game(GameOptions options);
+  ~Game();
+
+  /// Opens the store, builds the world and loads `scene`; false with `error` if it cannot.
+  bool boot(const std::string& scene, std::string& error);
+  /// A clean end: the world goes, the store commits and closes.
+  void quit();
+  /// An abrupt end: only what the last completed frame committed survives.
+  void crash();
+  bool running() const { return world_ != nullptr; }
+
+  World& world() { return *world_; }
+  Registry& registry() { return registry_; }
+  Assets& assets() { return *assets_; }
+  Log& log() { return log_; }
+  SaveStore& store() { return *store_; }
+
+ private:
+  GameOptions options_;
+  Registry registry_;
+  Log log_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<SaveStore> store_;
+  std::unique_ptr<World> world_;
+};
+
+/// Where the assets are: $MORVALON_ASSETS, else ./assets, else the folder the build knows.
+std::filesystem::path defaultAssetsFolder();
+/// World settings read from assets/config.json ("physics": {"activeRadius", "gravity"}).
+bool readWorldSettings(Assets& assets, WorldSettings& out, std::string& error);
+
+}  // namespace mv

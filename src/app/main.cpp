@@ -1,0 +1,70 @@
+// main.cpp — the program: `morvalon` plays, `morvalon --headless --script FILE` runs a
+// scenario script. Until the window arrives, plain `morvalon` shows a short headless demo.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/Demo.h"
+#include "app/ScenarioRunner.h"
+
+namespace {
+
+int usage(const char* why) {
+  std::cerr << "morvalon: " << why << "\n"
+            << "usage: morvalon [--assets DIR] [--save PATH] [--seed N]\n"
+            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  std::optional<std::string> script;
+  mv::RunnerOptions opts;
+  opts.assets = mv::defaultAssetsFolder();
+  std::optional<std::string> save;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "morvalon: " << a << " needs " << what << "\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") headless = true;
+    else if (a == "--script") script = next("a file");
+    else if (a == "--save") opts.save = next("a path");
+    else if (a == "--assets") opts.assets = next("a folder");
+    else if (a == "--seed") {
+      const std::string s = next("a number");
+      try {
+        std::size_t used = 0;
+        opts.seed = std::stoull(s, &used);
+        if (used != s.size()) return usage("--seed needs a number");
+      } catch (const std::exception&) {
+        return usage("--seed needs a number");
+      }
+    } else if (a == "--help" || a == "-h") {
+      usage("help");
+      return 0;
+    } else {
+      return usage(("unknown argument " + a).c_str());
+    }
+  }
+  if (!std::filesystem::exists(opts.assets / "scenes"))
+    return usage(("no assets folder at " + opts.assets.string()).c_str());
+  if (headless || script) {
+    if (!script) return usage("--headless needs --script FILE");
+    mv::ScenarioRunner runner(opts, std::cout);
+    if (*script == "-") return runner.run(std::cin);
+    std::ifstream in(*script);
+    if (!in) {
+      std::cout << "ERROR: cannot read script " << *script << "\n0 passed, 0 failed" << std::endl;
+      return 2;
+    }
+    return runner.run(in);
+  }
+  return mv::runDemo(opts, std::cout);
+}

@@ -1,0 +1,65 @@
+// MoneyUI.cpp
+#include "inventory/MoneyUI.h"
+
+#include <cmath>  // Required for: std::sqrt(float)
+
+#include "inventory/SaveKeys.h"
+
+namespace mv {
+
+void MoneyUI::start() {
+  SaveStore& s = world().store();
+  Monde = s.read(keys::Monde, Monde);
+  Sonnen = s.read(keys::Sonnen, Sonnen);
+  XP = s.read(keys::XP, XP);
+  AktivesLevel = s.read(keys::AktivesLevel, AktivesLevel);  // as stored, not derived from XP here
+  showLevel();
+  showCurrencies();
+}
+
+void MoneyUI::update() {
+  showCurrencies();
+  SaveStore& s = world().store();
+  s.write(keys::Monde, Monde);
+  s.write(keys::Sonnen, Sonnen);
+  s.write(keys::XP, XP);
+  s.write(keys::AktivesLevel, AktivesLevel);
+  showLevel();
+}
+
+int32_t MoneyUI::levelFor(int32_t xp) {
+  const float root = std::sqrt(static_cast<float>(xp));
+  const float level = root * 0.1f;
+  if (!(level >= 0.0f)) return 0;  // the root of a negative total is not a number
+  return static_cast<int32_t>(level);
+}
+
+void MoneyUI::UpdateXP(int32_t xp) {
+  XP = XP + xp;  // wraps like two's complement (the build uses -fwrapv)
+  const int32_t level = levelFor(XP);
+  if (level != AktivesLevel) AktivesLevel = level;
+}
+
+void MoneyUI::showCurrencies() {
+  if (Text* t = MondAnzeige.use()) t->setText(formatInt(Monde));
+  if (Text* t = SonnenAnzeige.use()) t->setText(formatInt(Sonnen));
+}
+
+void MoneyUI::showLevel() {
+  if (Text* t = LevelAnzeige.use()) t->setText("Level: " + formatInt(AktivesLevel));
+  if (Text* t = XPAnzeige.use()) t->setText("XP: " + formatInt(XP));
+}
+
+void MoneyUI::describe(TypeBuilder<MoneyUI>& t) {
+  t.field("Monde", &MoneyUI::Monde)
+      .field("MondAnzeige", &MoneyUI::MondAnzeige)
+      .field("Sonnen", &MoneyUI::Sonnen)
+      .field("SonnenAnzeige", &MoneyUI::SonnenAnzeige)
+      .field("XP", &MoneyUI::XP)
+      .field("XPAnzeige", &MoneyUI::XPAnzeige)
+      .field("AktivesLevel", &MoneyUI::AktivesLevel)
+      .field("LevelAnzeige", &MoneyUI::LevelAnzeige)
+      .op("UpdateXP", &MoneyUI::UpdateXP);
+}
+
+}  // namespace mv

@@ -1,0 +1,21 @@
+// EngineComponents.cpp — the engine's component types in the reflection table.
+#include "platform/EngineComponents.h"
+
+#include "platform/core/Camera.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace mv {
+
+void registerEngineComponents(Registry& r) {
+  r.add<Camera>("Camera");
+  r.add<Text>("Text");
+  r.add<Button>("Button");
+  r.add<Rigidbody2D>("Rigidbody2D");
+  r.add<CircleCollider2D>("CircleCollider2D");
+  r.add<BoxCollider2D>("BoxCollider2D");
+}
+
+}  // namespace mv

@@ -1,0 +1,84 @@
+// Assets.h — scene and template files, read once, checked whole, kept parsed.
+// Every error names the file, the object path, the component and the field, and the load
+// stops cleanly: nothing half-built ever reaches the world.
+#pragma once
+
+#include <filesystem>     // Required for: std::filesystem::path
+#include <map>            // Required for: std::map
+#include <memory>         // Required for: std::shared_ptr
+#include <string>         // Required for: std::string
+#include <vector>         // Required for: std::vector
+
+#include <nlohmann/json.hpp>  // Required for: nlohmann::json
+
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+
+namespace mv {
+
+struct ComponentDesc {
+  const TypeInfo* type = nullptr;
+  std::vector<std::pair<const FieldInfo*, nlohmann::json>> values;  ///< in file order
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  bool persistent = false;
+  bool instanceRoot = false;  ///< root of a template copy: references inside it resolve there first
+  Vec3 position{};
+  float rotation = 0.0f;  ///< degrees about z
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+};
+
+struct Template {
+  std::string name;  ///< copies are named name + "(Clone)"
+  std::string file;  ///< for messages
+  ObjectDesc root;
+};
+
+struct SceneDesc {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDesc> roots;
+};
+
+class Assets {
+ public:
+  Assets(std::filesystem::path root, const Registry& registry);
+
+  /// The scene `name` (assets/scenes/NAME.json), or null with `error` set.
+  std::shared_ptr<const SceneDesc> scene(std::string_view name, std::string& error);
+  /// The template `name` (assets/templates/NAME.json), or null with `error` set.
+  TemplatePtr templ(std::string_view name, std::string& error);
+  /// assets/config.json (an empty object if the file does not exist); false with `error` if malformed.
+  bool loadConfig(nlohmann::json& out, std::string& error) const;
+
+  const std::filesystem::path& root() const { return root_; }
+  const Registry& registry() const { return registry_; }
+  /// Forgets parsed files (after the files changed on disk).
+  void clearCache();
+
+ private:
+  friend class DescParser;
+  std::filesystem::path root_;
+  const Registry& registry_;
+  std::map<std::string, std::shared_ptr<const SceneDesc>, std::less<>> scenes_;
+  std::map<std::string, TemplatePtr, std::less<>> templates_;
+  std::vector<std::string> loading_;  // templates being read, to catch a template that includes itself
+};
+
+/// Reads a whole file; false with `error` naming the file if it cannot be read.
+bool readTextFile(const std::filesystem::path& file, std::string& out, std::string& error);
+/// "line L, column C" for a byte offset in `text`.
+std::string describeOffset(const std::string& text, std::size_t offset);
+/// Whether `name` is a safe asset name: letters, digits, '_', '-', ' ', '(', ')', and '/' between parts.
+bool isSafeAssetName(std::string_view name, bool allowSlash);
+
+/// Finds objects by path ("Name" = first object of that name in file order, "A/B" = child B of
+/// top-level A) in a tree of descriptions.
+const ObjectDesc* findDescByPath(const std::vector<ObjectDesc>& roots, std::string_view path);
+
+}  // namespace mv

@@ -1,0 +1,60 @@
+// Log.h — the debug log: plain text lines, kept in memory and, on request, also in a file.
+// The game writes some values every frame, so a line costs a copy into a reused slot and,
+// with a file, one buffered write; nothing here allocates once the ring is warm.
+#pragma once
+
+#include <cstdio>         // Required for: FILE
+#include <filesystem>     // Required for: std::filesystem::path
+#include <string>         // Required for: std::string
+#include <string_view>    // Required for: std::string_view
+#include <unordered_set>  // Required for: std::unordered_set
+#include <vector>         // Required for: std::vector
+
+namespace mv {
+
+class Log {
+ public:
+  explicit Log(std::size_t ringCapacity = 4096);
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  /// Appends one line (no trailing newline expected).
+  void write(std::string_view line);
+  /// Writes `line` only the first time `site` asks; the engine's warnings use this so a
+  /// warning raised every frame costs one line, not one per frame.
+  void warnOnce(std::string_view site, std::string_view line);
+
+  /// Also appends every line to this file from now on; returns false (and logs why) if it
+  /// cannot be opened.
+  bool openFile(const std::filesystem::path& file);
+  /// Pushes buffered file output to the operating system.
+  void flush();
+
+  /// Lines written since the last drain(), oldest first, at most the ring's capacity; older
+  /// ones are counted in `dropped`.
+  std::vector<std::string> drain(std::size_t* dropped = nullptr);
+  /// Whether a line equal to `line` was written since the last drain(), even if it has
+  /// already left the ring.
+  bool containsSinceDrain(std::string_view line) const;
+  /// Total lines ever written.
+  std::size_t total() const { return total_; }
+  /// Mirror every line to standard error as well (the interactive game does this).
+  void setEcho(bool echo) { echo_ = echo; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::string> ring_;
+  std::size_t head_ = 0;        // next slot to write
+  std::size_t sinceDrain_ = 0;  // lines written since the last drain
+  std::size_t total_ = 0;
+  std::unordered_set<std::string, Hash, std::equal_to<>> seenSinceDrain_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> warnedSites_;
+  std::FILE* file_ = nullptr;
+  bool echo_ = false;
+};
+
+}  // namespace mv

@@ -1,0 +1,200 @@
+// Registry.h — the reflection table: every component type with its fields and operations.
+// Scene files, buttons, timers by name and the scenario runner all go through this one table.
+// A type describes itself in a static describe(TypeBuilder<T>&), so it can list private state.
+#pragma once
+
+#include <cstdint>        // Required for: int32_t
+#include <functional>     // Required for: std::function
+#include <memory>         // Required for: std::unique_ptr, std::shared_ptr
+#include <string>         // Required for: std::string
+#include <string_view>    // Required for: std::string_view
+#include <type_traits>    // Required for: std::is_same_v
+#include <typeindex>      // Required for: std::type_index
+#include <unordered_map>  // Required for: std::unordered_map
+#include <vector>         // Required for: std::vector
+
+#include <nlohmann/json_fwd.hpp>  // Required for: nlohmann::json (values in scene files)
+
+#include "platform/core/Component.h"
+#include "platform/core/Format.h"
+#include "platform/core/Ref.h"
+
+namespace mv {
+
+class Registry;
+struct Template;
+using TemplatePtr = std::shared_ptr<const Template>;
+
+/// What a field value may consult while it is checked (file load) or assigned (copy made).
+class ValueContext {
+ public:
+  virtual ~ValueContext() = default;
+  /// Whether `path` names an object this value may point at.
+  virtual bool hasObject(std::string_view path) const = 0;
+  /// Whether the object `path` names carries a component of `type`.
+  virtual bool objectHasComponent(std::string_view path, const TypeInfo* type) const = 0;
+  /// The object `path` names, once objects exist (nullptr while only checking).
+  virtual GameObject* object(std::string_view path) const = 0;
+  /// Loads (or finds cached) the template `name`; on failure returns null and sets `error`.
+  virtual TemplatePtr loadTemplate(std::string_view name, std::string& error) = 0;
+  virtual const Registry& registry() const = 0;
+};
+
+/// A field that points at an object template.
+struct TemplateRef {
+  TemplatePtr ptr;
+  explicit operator bool() const { return ptr != nullptr; }
+};
+/// The template's name (for printing), "none" if empty.
+std::string templateName(const TemplateRef& t);
+
+/// How one C++ field type is checked, assigned from JSON and printed. Specialised per type.
+template <class F>
+struct FieldTraits;
+
+struct FieldInfo {
+  std::string name;
+  bool sceneSettable = true;  ///< false: private state, printable but not set by scene files
+  std::function<std::string(const nlohmann::json&, ValueContext&)> check;  ///< "" if fine
+  std::function<void(Component&, const nlohmann::json&, ValueContext&)> assign;
+  std::function<std::string(const Component&)> print;
+};
+
+struct OpInfo {
+  std::string name;
+  bool takesInt = false;
+  std::function<void(Component&, int32_t)> call;
+};
+
+enum HookBits : uint32_t {
+  kHookAwake = 1, kHookStart = 2, kHookUpdate = 4, kHookFixedUpdate = 8,
+  kHookTrigger = 16, kHookCollision = 32, kHookDestroy = 64,
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index cppType = typeid(void);
+  uint32_t hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  /// A public field: set from scene files, printed by the runner.
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(const char* name, F B::*member) { return add(name, member, true); }
+  /// Private state: printed and set by the runner, not settable from scene files.
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& state(const char* name, F B::*member) { return add(name, member, false); }
+  /// A computed value (read through `get`, written through `set`), printed and set like a field.
+  template <class F>
+  TypeBuilder& property(const char* name, F (T::*get)() const, void (T::*set)(F), bool settable = false) {
+    using Tr = FieldTraits<std::remove_cvref_t<F>>;
+    FieldInfo f;
+    f.name = name;
+    f.sceneSettable = settable;
+    f.check = [](const nlohmann::json& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [set](Component& c, const nlohmann::json& j, ValueContext& ctx) {
+      std::remove_cvref_t<F> v{};
+      Tr::assign(v, j, ctx);
+      (static_cast<T&>(c).*set)(v);
+    };
+    f.print = [get](const Component& c) { return Tr::print((static_cast<const T&>(c).*get)()); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// An operation without argument (buttons, timers by name, the runner).
+  TypeBuilder& op(const char* name, void (T::*fn)()) {
+    info_.ops.push_back({name, false, [fn](Component& c, int32_t) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  /// An operation with one 32-bit integer argument (a price, a level).
+  TypeBuilder& op(const char* name, void (T::*fn)(int32_t)) {
+    info_.ops.push_back({name, true, [fn](Component& c, int32_t v) { (static_cast<T&>(c).*fn)(v); }});
+    return *this;
+  }
+
+ private:
+  template <class F, class B>
+  TypeBuilder& add(const char* name, F B::*member, bool settable) {
+    using Tr = FieldTraits<F>;
+    FieldInfo f;
+    f.name = name;
+    f.sceneSettable = settable;
+    f.check = [](const nlohmann::json& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [member](Component& c, const nlohmann::json& j, ValueContext& ctx) {
+      Tr::assign(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.print = [member](const Component& c) { return Tr::print(static_cast<const T&>(c).*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>>
+    : std::true_type {};
+
+template <class T>
+constexpr uint32_t hooksOf() {
+  uint32_t h = 0;
+  if (!std::is_same_v<decltype(&T::awake), void (Component::*)()>) h |= kHookAwake;
+  if (!std::is_same_v<decltype(&T::start), void (Component::*)()>) h |= kHookStart;
+  if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) h |= kHookUpdate;
+  if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+  if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(GameObject&)>) h |= kHookTrigger;
+  if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(GameObject&)>) h |= kHookCollision;
+  if (!std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>) h |= kHookDestroy;
+  return h;
+}
+}  // namespace detail
+
+class Registry {
+ public:
+  /// Registers component type T under `name`; T::describe (if any) lists its fields and operations.
+  template <class T>
+  void add(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->cppType = typeid(T);
+    info->hooks = detail::hooksOf<T>();
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (detail::HasDescribe<T>::value) {
+      TypeBuilder<T> b(*info);
+      T::describe(b);
+    }
+    insert(std::move(info));
+  }
+  /// The type registered under `name`, or nullptr.
+  const TypeInfo* find(std::string_view name) const;
+  /// The registered type of a C++ class, or nullptr.
+  const TypeInfo* find(std::type_index t) const;
+  template <class T>
+  const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+  /// All registered type names, sorted (for messages).
+  std::vector<std::string> names() const;
+
+ private:
+  void insert(std::unique_ptr<TypeInfo> info);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, const TypeInfo*> byName_;
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+}  // namespace mv
+
+#include "platform/core/FieldTraits.h"

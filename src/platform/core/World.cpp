@@ -1,0 +1,405 @@
+// World.cpp — the frame, object creation and destruction, the lookup indices, scene loads.
+#include "platform/core/World.h"
+
+#include <algorithm>  // Required for: std::lower_bound()
+
+#include "platform/core/Camera.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/save/SaveStore.h"
+
+namespace mv {
+
+World::World(Registry& registry, Assets& assets, SaveStore& store, Log& log, WorldSettings settings)
+    : registry_(registry),
+      assets_(assets),
+      store_(store),
+      log_(log),
+      settings_(settings),
+      scheduler_(table_),
+      physics_(std::make_unique<PhysicsWorld>(settings.gravity)) {
+  time_.setFixedStep(settings_.fixedStep);
+  scheduler_.setDestroyHandler([this](ObjectId id) {
+    if (GameObject* o = table_.get(id)) destroy(*o);
+  });
+  setEmptyRefLog(&log_);
+}
+
+World::~World() {
+  // Everything goes, persistent or not; onDestroy() runs as at any unload.
+  for (GameObject* o : objects_)
+    if (!o->destroyed_ && !o->parent_) markDestroyed(*o);
+  destroyPending();
+  setEmptyRefLog(nullptr);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void World::frame(Nanos realDelta) {
+  setEmptyRefLog(&log_);
+  time_.beginFrame(realDelta);
+  clock_.advance(realDelta);
+  scheduler_.setNow(time_.now());
+  input_.sample();
+  runStarts();
+  runPhysics();
+  runUpdates();
+  scheduler_.runDue();
+  endOfFrame();
+}
+
+void World::runStarts() {
+  // Index loop: a start() may create objects, whose starts then run in this same pass.
+  std::vector<Component*> waiting;
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    GameObject& o = *c->owner_;
+    if (o.destroyed_) continue;
+    if (!o.activeInHierarchy_) {
+      waiting.push_back(c);  // starts once its object is shown
+      continue;
+    }
+    c->inStartQueue_ = false;
+    c->started_ = true;
+    const uint32_t hooks = c->type_->hooks;
+    if (hooks & kHookStart) c->start();
+    // A start() may have destroyed its own object: then no update ever.
+    if (o.destroyed_) continue;
+    auto byCreation = [](const Component* a, const Component* b) {
+      return a->owner_->seq_ < b->owner_->seq_;
+    };
+    auto add = [&](std::vector<Component*>& list) {
+      if (list.empty() || !byCreation(c, list.back())) {
+        list.push_back(c);
+      } else {
+        list.insert(std::upper_bound(list.begin(), list.end(), c, byCreation), c);
+      }
+    };
+    if (hooks & kHookUpdate) add(updateList_);
+    if (hooks & kHookFixedUpdate) add(fixedList_);
+  }
+  pendingStart_.swap(waiting);
+}
+
+void World::updateFocus() {
+  Camera* cam = camera_.get();
+  if (!cam) {
+    cam = findObjectOfType<Camera>();
+    camera_.reset(cam);
+  }
+  if (cam) physics_->setFocus(cam->transform().position().xy(), settings_.physicsActiveRadius);
+}
+
+void World::runPhysics() {
+  physicsAccumulator_ += time_.deltaNanos();
+  const Nanos step = time_.fixedStepNanos();
+  if (physicsAccumulator_ < step) return;
+  updateFocus();
+  const float dt = time_.fixedDeltaTime();
+  while (physicsAccumulator_ >= step) {
+    physicsAccumulator_ -= step;
+    for (std::size_t i = 0; i < fixedList_.size(); ++i) {
+      Component* c = fixedList_[i];
+      if (!c->owner_->destroyed_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
+    }
+    physics_->step(dt);
+    copyingFromPhysics_ = true;
+    physics_->forEachMoved([this](uint64_t user, Vec2 pos, float angle) {
+      if (GameObject* o = table_.get(ObjectId::unpack(user))) {
+        Transform& t = o->transform_;
+        const Vec3 p = t.position();
+        t.setPosition({pos.x, pos.y, p.z});
+        t.setRotation(angle * (180.0f / 3.14159265358979323846f));
+      }
+    });
+    copyingFromPhysics_ = false;
+    // Copy first: a contact handler may destroy bodies and start the next list.
+    contacts_.assign(physics_->contactBegins().begin(), physics_->contactBegins().end());
+    for (const ContactBegin& cb : contacts_) {
+      GameObject* a = table_.get(ObjectId::unpack(cb.a));
+      GameObject* b = table_.get(ObjectId::unpack(cb.b));
+      if (!a || !b) continue;
+      dispatchContact(*a, *b, cb.trigger);
+      a = table_.get(ObjectId::unpack(cb.a));
+      b = table_.get(ObjectId::unpack(cb.b));
+      if (a && b) dispatchContact(*b, *a, cb.trigger);
+    }
+  }
+}
+
+void World::dispatchContact(GameObject& self, GameObject& other, bool trigger) {
+  // The collider's own object hears it, and so does the object of the body it is part of.
+  GameObject* bodyOwner = &self;
+  while (bodyOwner && bodyOwner->body_ == 0) bodyOwner = bodyOwner->parent_;
+  GameObject* targets[2] = {&self, bodyOwner != &self ? bodyOwner : nullptr};
+  const ObjectId otherId = other.id_;
+  for (GameObject* t : targets) {
+    if (!t) continue;
+    const ObjectId tid = t->id_;
+    const uint32_t hook = trigger ? kHookTrigger : kHookCollision;
+    for (std::size_t i = 0; i < t->components_.size(); ++i) {
+      if (!table_.get(tid) || !table_.get(otherId)) return;
+      if (!t->activeInHierarchy_) break;
+      Component* c = t->components_[i].get();
+      if (!(c->type_->hooks & hook)) continue;
+      if (trigger) c->onTriggerEnter(other);
+      else c->onCollisionEnter(other);
+    }
+  }
+}
+
+void World::runUpdates() {
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (!c->owner_->destroyed_ && c->owner_->activeInHierarchy_) c->update();
+  }
+}
+
+void World::endOfFrame() {
+  destroyPending();
+  if (sceneRequested_) {
+    sceneRequested_ = false;
+    std::string error;
+    std::string name = std::move(requestedScene_);
+    if (!loadSceneNow(name, error)) log_.write("Scene load failed: " + error);
+  }
+  store_.commit();
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+void World::insertSorted(Bucket& b, GameObject* o) {
+  if (b.empty() || b.back()->seq_ < o->seq_) {
+    b.push_back(o);
+    return;
+  }
+  auto it = std::lower_bound(b.begin(), b.end(), o,
+                             [](const GameObject* x, const GameObject* y) { return x->seq_ < y->seq_; });
+  b.insert(it, o);
+}
+
+void World::eraseFrom(Bucket& b, GameObject* o) {
+  auto it = std::lower_bound(b.begin(), b.end(), o,
+                             [](const GameObject* x, const GameObject* y) { return x->seq_ < y->seq_; });
+  if (it != b.end() && *it == o) b.erase(it);
+}
+
+GameObject* World::front(const NameIndex& idx, std::string_view key) {
+  auto it = idx.find(key);
+  return (it == idx.end() || it->second.empty()) ? nullptr : it->second.front();
+}
+
+GameObject& World::makeObject(std::string name, GameObject* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), nextSeq_++));
+  GameObject* o = owned.get();
+  o->id_ = table_.add(std::move(owned));
+  objects_.push_back(o);
+  insertSorted(byName_[o->name_], o);
+  insertSorted(byTag_[o->tag_], o);
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+    o->activeInHierarchy_ = parent->activeInHierarchy_ && o->activeSelf_;
+  }
+  return *o;
+}
+
+Component& World::makeComponent(GameObject& obj, const TypeInfo& type) {
+  const bool first = obj.getComponent(&type) == nullptr;
+  std::unique_ptr<Component> c = type.create();
+  c->owner_ = &obj;
+  c->type_ = &type;
+  Component& ref = *c;
+  obj.components_.push_back(std::move(c));
+  if (first) insertSorted(byType_[&type], &obj);
+  return ref;
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) { return makeObject(std::move(name), parent); }
+
+Component* World::addComponent(GameObject& obj, const TypeInfo& type) {
+  Component& c = makeComponent(obj, type);
+  c.onBuilt();
+  awakeComponent(c);
+  return &c;
+}
+
+void World::awakeComponent(Component& c) {
+  if (c.owner_->destroyed_) return;
+  if (c.type_->hooks & kHookAwake) c.awake();
+  if (c.owner_->destroyed_) return;
+  if (c.type_->hooks & (kHookStart | kHookUpdate | kHookFixedUpdate)) {
+    c.inStartQueue_ = true;
+    pendingStart_.push_back(&c);
+  } else {
+    c.started_ = true;
+  }
+}
+
+void World::destroy(GameObject& obj) {
+  if (obj.destroyed_) return;
+  markDestroyed(obj);
+}
+
+void World::destroy(GameObject& obj, float seconds) {
+  if (obj.destroyed_) return;
+  if (!(seconds > 0.0f)) {
+    destroy(obj);
+    return;
+  }
+  scheduler_.destroyLater(obj.id_, secondsToNanos(seconds));
+}
+
+void World::markDestroyed(GameObject& o) {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  table_.retire(o.id_);
+  if (!bulkDestroy_) {
+    eraseFrom(byName_[o.name_], &o);
+    eraseFrom(byTag_[o.tag_], &o);
+    for (auto& c : o.components_)
+      if (o.getComponent(c->type_) == c.get()) eraseFrom(byType_[c->type_], &o);
+  }
+  if (o.body_) {
+    physics_->destroyBody(o.body_);
+    o.body_ = 0;
+  }
+  pendingDestroy_.push_back(&o);
+  for (GameObject* child : o.children_) markDestroyed(*child);
+}
+
+void World::destroyPending() {
+  if (pendingDestroy_.empty()) return;
+  // onDestroy() may destroy more; keep going until nothing is left.
+  std::vector<GameObject*> dying;
+  while (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingDestroy_);
+    for (GameObject* o : batch) {
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->type_->hooks & kHookDestroy) c->onDestroy();
+      }
+      scheduler_.endRoutinesOf(o->id_);
+      dying.push_back(o);
+    }
+  }
+  auto dead = [](const Component* c) { return c->owner_->destroyed_; };
+  std::erase_if(updateList_, dead);
+  std::erase_if(fixedList_, dead);
+  std::erase_if(pendingStart_, dead);
+  for (GameObject* o : dying)
+    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+  graveyard_.insert(graveyard_.end(), dying.begin(), dying.end());
+  // The creation-order list still points at the dead; free them together with its compaction,
+  // which is rare, so destroying one shot never walks the whole (ever-growing) track.
+  if (graveyard_.size() * 2 > objects_.size() || graveyard_.size() > 4096) {
+    std::erase_if(objects_, [](const GameObject* o) { return o->destroyed_; });
+    for (GameObject* o : graveyard_) table_.release(o->id_);
+    graveyard_.clear();
+  }
+}
+
+void World::dontDestroyOnLoad(GameObject& obj) {
+  GameObject* root = &obj;
+  while (root->parent_) root = root->parent_;
+  root->persistent_ = true;
+}
+
+// ---- lookups --------------------------------------------------------------------------------
+
+GameObject* World::find(std::string_view name) const { return front(byName_, name); }
+GameObject* World::findWithTag(std::string_view tag) const { return front(byTag_, tag); }
+
+GameObject* World::findOfType(const TypeInfo* type) const {
+  if (!type) return nullptr;
+  auto it = byType_.find(type);
+  return (it == byType_.end() || it->second.empty()) ? nullptr : it->second.front();
+}
+
+std::vector<GameObject*> World::liveObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(table_.liveCount());
+  for (GameObject* o : objects_)
+    if (!o->destroyed_) out.push_back(o);
+  return out;
+}
+
+void World::onRenamed(GameObject& o, const std::string& oldName) {
+  eraseFrom(byName_[oldName], &o);
+  insertSorted(byName_[o.name_], &o);
+}
+
+void World::onRetagged(GameObject& o, const std::string& oldTag) {
+  eraseFrom(byTag_[oldTag], &o);
+  insertSorted(byTag_[o.tag_], &o);
+}
+
+void World::onActiveChanged(GameObject& o) {
+  // Bodies of hidden objects take no part in physics.
+  auto walk = [this](auto&& self, GameObject& g) -> void {
+    if (g.body_) physics_->setEnabled(g.body_, g.activeInHierarchy_);
+    for (GameObject* c : g.children_) self(self, *c);
+  };
+  walk(walk, o);
+}
+
+void World::onMoved(GameObject& o) {
+  if (copyingFromPhysics_) return;
+  auto walk = [this](auto&& self, GameObject& g) -> void {
+    if (g.body_) {
+      const Transform& t = g.transform_;
+      physics_->setTransform(g.body_, t.position().xy(), t.rotation() * (3.14159265358979323846f / 180.0f));
+    }
+    for (GameObject* c : g.children_) self(self, *c);
+  };
+  walk(walk, o);
+}
+
+void World::invoke(Component& c, std::string_view op, float delay, float period) {
+  const OpInfo* info = c.type().op(op);
+  if (!info) {
+    log_.write("Warning: " + c.type().name + " on \"" + c.gameObject().name() + "\" has no operation \"" +
+               std::string(op) + "\" to invoke");
+    return;
+  }
+  scheduler_.invoke(c, *info, secondsToNanos(delay), period > 0.0f ? std::max<Nanos>(secondsToNanos(period), 1) : 0,
+                    c.invokeEpoch_);
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+void World::loadScene(std::string name) {
+  requestedScene_ = std::move(name);
+  sceneRequested_ = true;
+}
+
+bool World::loadSceneNow(std::string_view name, std::string& error) {
+  std::shared_ptr<const SceneDesc> desc = assets_.scene(name, error);
+  if (!desc) return false;
+  unloadScene();
+  sceneName_ = std::string(name);
+  buildScene(*desc);
+  store_.quietMoment();
+  return true;
+}
+
+void World::unloadScene() {
+  bulkDestroy_ = true;
+  for (GameObject* o : objects_)
+    if (!o->destroyed_ && !o->parent_ && !o->persistent_) markDestroyed(*o);
+  bulkDestroy_ = false;
+  // One pass over the indices instead of one erase per object.
+  auto prune = [](auto& index) {
+    for (auto it = index.begin(); it != index.end();) {
+      std::erase_if(it->second, [](const GameObject* o) { return o->destroyed_; });
+      it = it->second.empty() ? index.erase(it) : std::next(it);
+    }
+  };
+  prune(byName_);
+  prune(byTag_);
+  prune(byType_);
+  camera_.reset();
+  destroyPending();
+}
+
+}  // namespace mv

@@ -1,0 +1,185 @@
+// World.h — the engine's heart: owns every object, runs the frame, loads scenes.
+//
+// One frame, in this order (nowhere else decides it):
+//   1. sample input
+//   2. pending start()s (objects created by a start() start in the same pass)
+//   3. physics: fixedUpdate()s, one step, bodies to transforms, contact begins — per fixed step
+//   4. update() on every active component, in creation order
+//   5. due timers and routines (game time)
+//   6. end of frame: pending destroys, then a requested scene load, then the save-store commit
+#pragma once
+
+#include <memory>         // Required for: std::unique_ptr
+#include <string>         // Required for: std::string
+#include <unordered_map>  // Required for: std::unordered_map
+#include <vector>         // Required for: std::vector
+
+#include "platform/core/Assets.h"
+#include "platform/core/Clock.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectTable.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace mv {
+
+class SaveStore;
+class PhysicsWorld;
+struct ContactBegin;
+class Camera;
+
+struct WorldSettings {
+  Vec2 gravity{0.0f, -9.81f};          ///< world units per second squared
+  float physicsActiveRadius = 300.0f;  ///< bodies farther than this from the camera sleep, units
+  Nanos fixedStep = 20'000'000;        ///< physics step, nanoseconds
+};
+
+class World {
+ public:
+  World(Registry& registry, Assets& assets, SaveStore& store, Log& log, WorldSettings settings = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// Runs one frame of `realDelta` real nanoseconds (scaled by the time scale into game time).
+  void frame(Nanos realDelta);
+
+  // ---- objects ----------------------------------------------------------------------------
+  /// A new empty object made in code (active, at the origin).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// Adds a component made in code; its awake() runs at once.
+  Component* addComponent(GameObject& obj, const TypeInfo& type);
+  template <class T>
+  T& addComponent(GameObject& obj) {
+    return static_cast<T&>(*addComponent(obj, *registry_.find<T>()));
+  }
+  /// A copy of a template at a world position, named "<template>(Clone)"; null if `t` is empty.
+  GameObject* instantiate(const TemplateRef& t, Vec3 position, float rotationDeg = 0.0f,
+                          GameObject* parent = nullptr);
+  /// Destroys `obj` and its children at the end of the frame; from now on they are not found.
+  void destroy(GameObject& obj);
+  /// Destroys `obj` after `seconds` of game time.
+  void destroy(GameObject& obj, float seconds);
+  /// Keeps `obj` (its root, really) alive across scene loads.
+  void dontDestroyOnLoad(GameObject& obj);
+
+  // ---- lookups (earliest created live object, active or not; O(1)) ------------------------
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  GameObject* findOfType(const TypeInfo* type) const;
+  template <class T>
+  T* findObjectOfType() const {
+    GameObject* o = findOfType(registry_.find<T>());
+    return o ? o->getComponent<T>() : nullptr;
+  }
+  /// Every live object, in creation order.
+  std::vector<GameObject*> liveObjects() const;
+  std::size_t liveObjectCount() const { return table_.liveCount(); }
+  GameObject* get(ObjectId id) const { return table_.get(id); }
+  const ObjectTable& table() const { return table_; }
+
+  // ---- scenes -----------------------------------------------------------------------------
+  /// Asks for `name` to replace the current scene at the end of this frame.
+  void loadScene(std::string name);
+  /// Replaces the current scene right away (boot); false with `error` if it cannot be loaded.
+  bool loadSceneNow(std::string_view name, std::string& error);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // ---- timers by name ---------------------------------------------------------------------
+  void invoke(Component& c, std::string_view op, float delay, float period);
+
+  // ---- services ---------------------------------------------------------------------------
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  SaveStore& store() { return store_; }
+  Clock& clock() { return clock_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Registry& registry() { return registry_; }
+  Assets& assets() { return assets_; }
+  const WorldSettings& settings() const { return settings_; }
+
+  // ---- engine internals used by GameObject, Transform and the physics components ----------
+  void onRenamed(GameObject& o, const std::string& oldName);
+  void onRetagged(GameObject& o, const std::string& oldTag);
+  void onActiveChanged(GameObject& o);
+  void onMoved(GameObject& o);  ///< a transform was set directly: move the bodies below it
+  void setBodyOf(GameObject& o, uint32_t body) { o.body_ = body; }
+  uint32_t bodyOf(const GameObject& o) const { return o.body_; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
+  using NameIndex = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
+
+  struct Built;  // an object tree being built from descriptions
+  GameObject& makeObject(std::string name, GameObject* parent);
+  Component& makeComponent(GameObject& obj, const TypeInfo& type);
+  void build(const std::vector<ObjectDesc>& roots, const std::string& file, Built& out,
+             GameObject* parent, const std::string* rootName);
+  void buildOne(const ObjectDesc& d, GameObject* parent, Built& out, const std::string* nameOverride);
+  void assignFields(Built& b, const std::string& file);
+  void attachPhysics(Built& b);
+  void awakeAll(Built& b);
+  void awakeComponent(Component& c);
+
+  void runStarts();
+  void runPhysics();
+  void runUpdates();
+  void endOfFrame();
+  void destroyPending();
+  void unloadScene();
+  void buildScene(const SceneDesc& scene);
+  void markDestroyed(GameObject& o);
+  void dispatchContact(GameObject& self, GameObject& other, bool trigger);
+  void updateFocus();
+
+  static void insertSorted(Bucket& b, GameObject* o);
+  static void eraseFrom(Bucket& b, GameObject* o);
+  static GameObject* front(const NameIndex& idx, std::string_view key);
+
+  Registry& registry_;
+  Assets& assets_;
+  SaveStore& store_;
+  Log& log_;
+  WorldSettings settings_;
+
+  ObjectTable table_;
+  Time time_;
+  Input input_;
+  Random random_;
+  Clock clock_;
+  Scheduler scheduler_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  Nanos physicsAccumulator_ = 0;
+
+  uint64_t nextSeq_ = 1;
+  std::vector<GameObject*> objects_;  // creation order, compacted at the end of a frame
+  NameIndex byName_, byTag_;
+  std::unordered_map<const TypeInfo*, Bucket> byType_;
+
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> updateList_, fixedList_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed
+  std::vector<struct ContactBegin> contacts_;
+  bool copyingFromPhysics_ = false;
+  bool bulkDestroy_ = false;
+
+  std::string sceneName_;
+  std::string requestedScene_;
+  bool sceneRequested_ = false;
+  Ref<Camera> camera_;
+};
+
+}  // namespace mv

@@ -1,0 +1,66 @@
+// Button.cpp — pressing, and reading the button wiring from scene files.
+#include "platform/ui/Button.h"
+
+#include "platform/core/World.h"
+
+namespace mv {
+
+void Button::click() {
+  if (!interactable) return;
+  // Copy: an operation may change this very button's wiring or destroy it.
+  const std::vector<ButtonAction> actions = onClick;
+  for (const ButtonAction& a : actions) {
+    GameObject* t = a.target.get();
+    Component* c = t ? t->getComponent(a.type) : nullptr;
+    if (!c) {
+      world().log().write("Warning: button \"" + gameObject().name() + "\": the target of " +
+                          (a.op ? a.op->name : std::string("?")) + " is gone");
+      continue;
+    }
+    a.op->call(*c, a.arg.value_or(0));
+  }
+}
+
+std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueContext& ctx) {
+  if (!j.is_object()) return detail::expected("{\"target\": {\"object\": NAME}, \"component\", \"op\"(, \"arg\")}", j);
+  for (auto& [k, v] : j.items()) {
+    (void)v;
+    if (k != "target" && k != "component" && k != "op" && k != "arg") return "unknown key \"" + k + "\"";
+  }
+  if (!j.contains("target") || !j.contains("component") || !j.contains("op"))
+    return "an action needs \"target\", \"component\" and \"op\"";
+  if (!j["component"].is_string() || !j["op"].is_string()) return "\"component\" and \"op\" must be strings";
+  const TypeInfo* type = ctx.registry().find(j["component"].get<std::string>());
+  if (!type) return "unknown component \"" + j["component"].get<std::string>() + "\"";
+  const OpInfo* op = type->op(j["op"].get<std::string>());
+  if (!op) return type->name + " has no operation \"" + j["op"].get<std::string>() + "\"";
+  const std::string path = detail::singleKey(j["target"], "object");
+  if (path.empty()) return "\"target\" must be {\"object\": NAME}";
+  if (!ctx.hasObject(path)) return "no object \"" + path + "\" to point at";
+  if (!ctx.objectHasComponent(path, type)) return "object \"" + path + "\" carries no " + type->name;
+  if (j.contains("arg")) {
+    if (!op->takesInt) return type->name + "." + op->name + " takes no argument";
+    std::string e = FieldTraits<int32_t>::check(j["arg"], ctx);
+    if (!e.empty()) return "\"arg\": " + e;
+  } else if (op->takesInt) {
+    return type->name + "." + op->name + " needs an \"arg\"";
+  }
+  return {};
+}
+
+void FieldTraits<ButtonAction>::assign(ButtonAction& f, const nlohmann::json& j, ValueContext& ctx) {
+  f.type = ctx.registry().find(j["component"].get<std::string>());
+  f.op = f.type ? f.type->op(j["op"].get<std::string>()) : nullptr;
+  f.target.reset(ctx.object(detail::singleKey(j["target"], "object")));
+  if (j.contains("arg")) f.arg = static_cast<int32_t>(j["arg"].get<int64_t>());
+  else f.arg.reset();
+}
+
+std::string FieldTraits<ButtonAction>::print(const ButtonAction& a) {
+  std::string s = a.target.get() ? a.target.get()->name() : std::string("none");
+  s += "." + (a.type ? a.type->name : std::string("?")) + "." + (a.op ? a.op->name : std::string("?"));
+  s += a.arg ? "(" + formatInt(*a.arg) + ")" : "()";
+  return s;
+}
+
+}  // namespace mv

@@ -1,0 +1,42 @@
+// Button.h — a pressable button: an interactable flag and the operations it calls, each with
+// an optional integer argument (a price, a level) set in the scene.
+#pragma once
+
+#include <optional>  // Required for: std::optional
+#include <string>    // Required for: std::string
+#include <vector>    // Required for: std::vector
+
+#include "platform/core/Registry.h"
+
+namespace mv {
+
+/// One operation a button calls: op on the component of `type` on `target`.
+struct ButtonAction {
+  Ref<GameObject> target;
+  const TypeInfo* type = nullptr;
+  const OpInfo* op = nullptr;
+  std::optional<int32_t> arg;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<ButtonAction> onClick;
+
+  /// Presses the button: nothing happens unless it is interactable. A target that is gone
+  /// writes one warning line and the other actions still run.
+  void click();
+
+  static void describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+  }
+};
+
+template <>
+struct FieldTraits<ButtonAction> {
+  static std::string check(const nlohmann::json& j, ValueContext& ctx);
+  static void assign(ButtonAction& f, const nlohmann::json& j, ValueContext& ctx);
+  static std::string print(const ButtonAction& a);
+};
+
+}  // namespace mv

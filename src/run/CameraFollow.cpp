@@ -1,0 +1,18 @@
+// CameraFollow.cpp
+#include "run/CameraFollow.h"
+
+namespace mv {
+
+void CameraFollow::update() {
+  if (!PlayerAktiv) return;
+  GameObject* point = find("CameraPoint");
+  if (!point) {
+    world().log().warnOnce("CameraFollow.CameraPoint",
+                           "CameraFollow: no object \"CameraPoint\" in the scene; the camera stays where it is");
+    return;
+  }
+  const Vec3 p = transform().position();
+  transform().setPosition({p.x, point->transform().position().y, p.z});
+}
+
+}  // namespace mv

@@ -1,0 +1,25 @@
+// PlaynetMove.h — keeps a body flying along its own up direction at a constant speed.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace mv {
+
+class PlaynetMove : public Component {
+ public:
+  float SpeedUP = 0.0f;  ///< speed along the object's up direction, units per second
+
+  void start() override { rb.reset(gameObject().getComponent<Rigidbody2D>()); }
+  void update() override {
+    if (Rigidbody2D* body = rb.use()) body->setVelocity(transform().up() * SpeedUP);
+  }
+
+  static void describe(TypeBuilder<PlaynetMove>& t) {
+    t.field("SpeedUP", &PlaynetMove::SpeedUP).state("rb", &PlaynetMove::rb);
+  }
+
+ private:
+  Ref<Rigidbody2D> rb;
+};
+
+}  // namespace mv
