@@ -108,6 +108,8 @@ class DescParser : public ValueContext {
     if (auto it = j.find("name"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty())
         return fail(parentPath, "", "name", "expected a non-empty string");
+      // References written in a base template still find the object under its old name.
+      if (!out.name.empty() && out.name != it->get<std::string>()) out.baseNames.push_back(out.name);
       out.name = it->get<std::string>();
     }
     if (out.name.empty()) return fail(parentPath, "", "name", "every object needs a name");

@@ -23,6 +23,7 @@ struct ComponentDesc {
 
 struct ObjectDesc {
   std::string name;
+  std::vector<std::string> baseNames;  ///< names it had in the templates it refines
   std::string tag = "Untagged";
   bool active = true;
   bool persistent = false;

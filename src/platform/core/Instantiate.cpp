@@ -59,7 +59,11 @@ class BuiltContext : public ValueContext {
   // Names as written in the file: a copy's root is matched by its template name, not "(Clone)".
   bool named(const GameObject* o, std::string_view n) const {
     const ObjectDesc* d = descOfObj(o);
-    return d ? d->name == n : o->name() == n;
+    if (!d) return o->name() == n;
+    if (d->name == n) return true;
+    for (auto& b : d->baseNames)
+      if (b == n) return true;
+    return false;
   }
   GameObject* findIn(GameObject* o, std::string_view n) const {
     if (named(o, n)) return o;

@@ -10,11 +10,13 @@ namespace mv {
 using Nanos = int64_t;
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 
-/// Seconds (float, as the game writes its delays) to nanoseconds, rounded to the nearest.
+/// Seconds (float, as the game writes its delays) to nanoseconds. Rounded to whole
+/// microseconds: 0.05f is really 0.0500000007, and a wait of "0.05 s" must end after exactly
+/// three frames at 60 per second, not four.
 inline Nanos secondsToNanos(double seconds) {
   if (!(seconds > 0.0)) return 0;  // also catches NaN
   if (seconds > 9.0e9) return INT64_MAX / 4;
-  return static_cast<Nanos>(std::llround(seconds * 1e9));
+  return static_cast<Nanos>(std::llround(seconds * 1e6)) * 1000;
 }
 inline double nanosToSeconds(Nanos n) { return static_cast<double>(n) / 1e9; }
 

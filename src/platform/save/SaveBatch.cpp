@@ -1,0 +1,40 @@
+// SaveBatch.cpp — folding frames together for the writer.
+// Needs only the standard library.
+#include "platform/save/SaveBatch.h"
+
+#include <algorithm>
+#include <iterator>  // Required for: std::make_move_iterator()
+
+namespace mv {
+
+void SaveBatch::append(SaveBatch&& later) {
+  // A later clear wipes out whatever this batch would have written.
+  if (later.clearsAll) {
+    changes.clear();
+    clearsAll = true;
+  }
+  changes.insert(changes.end(), std::make_move_iterator(later.changes.begin()),
+                 std::make_move_iterator(later.changes.end()));
+  later.changes.clear();
+  later.clearsAll = false;
+}
+
+void SaveBatch::compact() {
+  // Stable, so within a run of one key the last change made stays last.
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const Change& a, const Change& b) { return a.first < b.first; });
+  auto out = changes.begin();
+  for (auto run = changes.begin(); run != changes.end();) {
+    auto next = std::find_if(run, changes.end(), [&](const Change& c) { return c.first != run->first; });
+    Change& last = *std::prev(next);
+    const bool moot = clearsAll && !last.second;  // removing a row the clear already deleted
+    if (!moot) {
+      if (&*out != &last) *out = std::move(last);
+      ++out;
+    }
+    run = next;
+  }
+  changes.erase(out, changes.end());
+}
+
+}  // namespace mv

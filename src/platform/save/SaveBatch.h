@@ -1,0 +1,33 @@
+// SaveBatch.h — changes of whole frames, as the save store hands them to its writer.
+// Needs only the standard library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mv {
+
+/// What one or more consecutive frames changed: optionally "delete every row" first, then the
+/// changes in the order they were made (a later one for the same key wins). Applying a batch in
+/// one transaction leaves the file exactly as the last of its frames left the store.
+struct SaveBatch {
+  using Change = std::pair<std::string, std::optional<int32_t>>;  ///< key, new value or nullopt to remove
+
+  /// Every row is deleted before `changes` are applied.
+  bool clearsAll = false;
+  /// In the order made; a flat vector so a frame's hand-over allocates nothing for short keys.
+  std::vector<Change> changes;
+
+  /// True when applying the batch would change nothing.
+  bool empty() const noexcept { return !clearsAll && changes.empty(); }
+  /// Appends a later frame: applying the result equals applying both in turn. Leaves `later`
+  /// empty, its capacity intact for reuse.
+  void append(SaveBatch&& later);
+  /// Keeps one change per key (the last), sorted by key; drops removals a clear makes moot.
+  void compact();
+};
+
+}  // namespace mv

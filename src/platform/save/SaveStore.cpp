@@ -1,0 +1,176 @@
+// SaveStore.cpp — the in-memory side of the save store and its factories.
+// Needs SaveWriter and SqliteBackend for stores backed by a file; POSIX getpwuid() as the last
+// resort for finding the home folder.
+#include "platform/save/SaveStore.h"
+
+#include <pwd.h>     // Required for: getpwuid()
+#include <unistd.h>  // Required for: getuid()
+
+#include <algorithm>
+#include <cstdlib>  // Required for: std::getenv()
+#include <system_error>
+
+#include "platform/save/SaveWriter.h"
+#include "platform/save/SqliteBackend.h"
+
+namespace mv {
+namespace fs = std::filesystem;
+
+SaveStore::SaveStore(std::unique_ptr<SaveWriter> writer, std::function<void(std::string_view)> log)
+    : writer_(std::move(writer)), log_(std::move(log)) {}
+
+SaveStore::~SaveStore() {
+  commit();
+  if (writer_) {
+    handOverNow();
+    writer_->close(SaveWriter::Ending::Tidy);
+    passOnMessages();
+  }
+}
+
+int32_t SaveStore::read(std::string_view key, int32_t fallback) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second.value;
+}
+
+bool SaveStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void SaveStore::write(std::string_view key, int32_t value) {
+  const uint32_t next = static_cast<uint32_t>(pending_.changes.size());
+  if (const auto it = values_.find(key); it != values_.end()) {
+    Slot& slot = it->second;
+    if (slot.value == value) return;
+    slot.value = value;
+    if (slot.frame == frame_) {
+      pending_.changes[slot.change].second = value;
+      return;
+    }
+    slot.frame = frame_;
+    slot.change = next;
+    pending_.changes.emplace_back(it->first, value);
+  } else {
+    const auto placed = values_.emplace(std::string(key), Slot{value, next, frame_}).first;
+    pending_.changes.emplace_back(placed->first, value);
+  }
+}
+
+void SaveStore::remove(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  // An earlier change of this frame to the same key may stay: the removal comes after it.
+  pending_.changes.emplace_back(std::move(values_.extract(it).key()), std::nullopt);
+}
+
+void SaveStore::clear() {
+  if (values_.empty() && pending_.empty()) return;
+  values_.clear();
+  pending_.changes.clear();
+  pending_.clearsAll = true;
+}
+
+void SaveStore::commit() {
+  // The frame without a change: called several hundred thousand times a second in headless
+  // runs, so it stays at a few compares.
+  if (pending_.empty() && outgoing_.empty()) {
+    if (writer_ && writer_->hasMessages()) passOnMessages();
+    return;
+  }
+  if (!writer_) {
+    ++commits_;
+    dropPending();
+    return;
+  }
+  if (!pending_.empty()) {
+    ++commits_;
+    ++frame_;
+    if (outgoing_.empty()) {
+      std::swap(outgoing_, pending_);
+    } else {
+      outgoing_.append(std::move(pending_));
+    }
+  }
+  // Never wait for the writer here: if it holds the hand-over point right now, this frame
+  // goes along with the next one.
+  writer_->trySubmit(outgoing_);
+  if (writer_->hasMessages()) passOnMessages();
+}
+
+void SaveStore::dropPending() {
+  pending_.changes.clear();  // keeps the capacity for the next frame
+  pending_.clearsAll = false;
+  ++frame_;
+}
+
+void SaveStore::handOverNow() {
+  if (!outgoing_.empty()) writer_->submit(outgoing_);
+}
+
+void SaveStore::flush() {
+  if (!writer_) return;
+  handOverNow();
+  writer_->flush();
+  passOnMessages();
+}
+
+void SaveStore::quietMoment() {
+  if (writer_) writer_->requestCheckpoint();
+}
+
+void SaveStore::abandon() {
+  dropPending();
+  if (!writer_) return;
+  handOverNow();  // committed frames count as handed over, even if the writer was busy then
+  writer_->close(SaveWriter::Ending::AsIfKilled);
+  passOnMessages();
+  writer_.reset();
+}
+
+std::vector<std::pair<std::string, int32_t>> SaveStore::entries() const {
+  std::vector<std::pair<std::string, int32_t>> out;
+  out.reserve(values_.size());
+  for (const auto& [key, slot] : values_) out.emplace_back(key, slot.value);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+void SaveStore::passOnMessages() {
+  for (const std::string& line : writer_->takeMessages()) {
+    if (log_) log_(line);
+  }
+}
+
+std::unique_ptr<SaveStore> SaveStore::memory() { return std::unique_ptr<SaveStore>(new SaveStore(nullptr, {})); }
+
+std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<void(std::string_view)> log) {
+  SqliteBackend::Opened opened = SqliteBackend::open(file, log);
+  std::unique_ptr<SaveWriter> writer;
+  if (opened.backend) {
+    try {
+      writer = std::make_unique<SaveWriter>(std::move(opened.backend));
+    } catch (const std::system_error& e) {
+      if (log) {
+        log("save store: cannot start the writer for '" + file.string() + "' (" + e.what() +
+            "); progress is kept in memory only and will not be saved");
+      }
+    }
+  }
+  std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
+  store->values_.reserve(opened.entries.size());
+  for (auto& [key, value] : opened.entries) store->values_.emplace(std::move(key), Slot{value, 0, 0});
+  return store;
+}
+
+fs::path SaveStore::defaultLocation() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
+    return fs::path(xdg) / "morvalon" / "save.db";
+  }
+  fs::path home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
+    home = env;
+  } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
+    home = user->pw_dir;
+  }
+  return home / ".local" / "share" / "morvalon" / "save.db";
+}
+
+}  // namespace mv

@@ -1,0 +1,100 @@
+// SaveStore.h — the game's saved values: 32-bit integers under case-sensitive text keys.
+// Reads and writes touch only memory; commit() at the end of a frame hands the frame's changes
+// to a writer thread that owns the SQLite file. Needs SaveWriter (SQLite) for open().
+// Single-threaded: the game thread alone calls a store.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/save/SaveBatch.h"
+
+namespace mv {
+
+class SaveWriter;
+
+class SaveStore {
+ public:
+  /// The value under `key`, or `fallback` when the key is absent.
+  int32_t read(std::string_view key, int32_t fallback) const;
+  /// Sets `key`; it is written at the next commit only if the value changed or was absent.
+  void write(std::string_view key, int32_t value);
+  /// Whether `key` holds a value.
+  bool has(std::string_view key) const;
+  /// Deletes `key`; removing an absent key is no error and no change.
+  void remove(std::string_view key);
+  /// Deletes every key.
+  void clear();
+  /// End of frame: hands all changes since the last commit to the writer as one transaction.
+  /// Without a change it does nothing and touches no file.
+  void commit();
+  /// Blocks until everything committed so far is on disk (or its write failed and was logged).
+  void flush();
+  /// At scene loads and pauses: lets the writer fold its write-ahead log into the database.
+  void quietMoment();
+  /// Ends like a killed process would: what commit() handed over is written, uncommitted
+  /// changes are dropped, the file is closed as is. The store keeps answering from memory
+  /// afterwards but saves nothing more.
+  void abandon();
+  /// Every key and its value, sorted by key (bytewise).
+  std::vector<std::pair<std::string, int32_t>> entries() const;
+  /// Whether commits reach a file (false for memory() and when the file could not be used).
+  bool persistent() const noexcept { return writer_ != nullptr; }
+  /// How many commits carried a change; frames without one do not count.
+  uint64_t commitCount() const noexcept { return commits_; }
+
+  /// A store that keeps everything in memory only.
+  static std::unique_ptr<SaveStore> memory();
+  /// The store saved in `file` (created with its folder if needed). Problems with the file are
+  /// reported through `log`, one line each, on the calling thread during open() and later
+  /// during commit(), flush() and the destructor; the store then keeps running in memory.
+  /// `log` must outlive the store.
+  static std::unique_ptr<SaveStore> open(const std::filesystem::path& file, std::function<void(std::string_view)> log);
+  /// $XDG_DATA_HOME/morvalon/save.db when XDG_DATA_HOME is absolute, else
+  /// ~/.local/share/morvalon/save.db.
+  static std::filesystem::path defaultLocation();
+
+  /// A clean close: commits pending changes and waits until they are on disk.
+  ~SaveStore();
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+
+ private:
+  // Lets the map look up a string_view without building a std::string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  // A value and, when it changed in the current frame, where that change sits in pending_:
+  // a second write in the same frame then updates the change instead of adding one.
+  struct Slot {
+    int32_t value = 0;
+    uint32_t change = 0;  // index into pending_.changes, valid while frame == frame_
+    uint64_t frame = 0;
+  };
+  using Values = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+  SaveStore(std::unique_ptr<SaveWriter> writer, std::function<void(std::string_view)> log);
+  void dropPending();
+  void handOverNow();
+  void passOnMessages();
+
+  Values values_;
+  SaveBatch pending_;   // this frame's changes, not committed yet
+  SaveBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
+  uint64_t frame_ = 1;  // advances whenever pending_ is committed or dropped
+  std::unique_ptr<SaveWriter> writer_;
+  std::function<void(std::string_view)> log_;
+  uint64_t commits_ = 0;
+};
+
+}  // namespace mv

@@ -1,0 +1,164 @@
+// SaveWriter.cpp — the thread that owns the save file.
+// Needs SqliteBackend and std::thread.
+#include "platform/save/SaveWriter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mv {
+
+namespace {
+
+// With the game running, checkpoint once the log holds about a megabyte and the writer has
+// nothing waiting; only a writer that never gets idle (headless runs at full speed) is made
+// to checkpoint between batches, so the log cannot grow without bound.
+constexpr int kIdleCheckpointPages = 256;
+constexpr int kBusyCheckpointPages = 4096;
+// A writer stuck on the disk while frames keep coming: fold the waiting changes to one per
+// key once they pass this many (and again each time they double), so memory stays bounded.
+constexpr size_t kCompactWaitingAt = 512;
+
+}  // namespace
+
+SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend)
+    : backend_(std::move(backend)), compactAt_(kCompactWaitingAt), thread_([this] { run(); }) {}
+
+SaveWriter::~SaveWriter() { close(Ending::Tidy); }
+
+void SaveWriter::takeOver(SaveBatch& frame) {
+  if (incoming_.empty()) {
+    std::swap(incoming_, frame);  // the writer's last empty list comes back for reuse
+  } else {
+    incoming_.append(std::move(frame));
+    if (incoming_.changes.size() >= compactAt_) {
+      incoming_.compact();
+      compactAt_ = std::max(kCompactWaitingAt, 2 * incoming_.changes.size());
+    }
+  }
+}
+
+void SaveWriter::wake() {
+  work_.store(1);
+  work_.notify_one();
+}
+
+bool SaveWriter::trySubmit(SaveBatch& frame) {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  takeOver(frame);
+  lock.unlock();
+  wake();
+  return true;
+}
+
+void SaveWriter::submit(SaveBatch& frame) {
+  std::unique_lock lock(mutex_);
+  takeOver(frame);
+  lock.unlock();
+  wake();
+}
+
+void SaveWriter::flush() {
+  if (!thread_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = ++flushesAsked_;
+  wake();
+  served_.wait(lock, [&] { return flushesServed_ >= ticket; });
+}
+
+void SaveWriter::requestCheckpoint() {
+  {
+    std::lock_guard lock(mutex_);
+    checkpointAsked_ = true;
+  }
+  wake();
+}
+
+void SaveWriter::close(Ending ending) {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake();
+  thread_.join();
+  if (ending == Ending::AsIfKilled) backend_->keepWalOnClose();
+  backend_.reset();
+}
+
+std::vector<std::string> SaveWriter::takeMessages() {
+  std::lock_guard lock(mutex_);
+  hasMessages_.store(false, std::memory_order_release);
+  return std::exchange(messages_, {});
+}
+
+void SaveWriter::note(std::string line) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(std::move(line));
+  hasMessages_.store(true, std::memory_order_release);
+}
+
+void SaveWriter::run() {
+  SaveBatch taken;  // swapped with incoming_, so both keep their capacity
+  for (;;) {
+    work_.wait(0);
+    // Cleared before looking, so whatever arrives from now on wakes the next round.
+    work_.store(0);
+
+    std::unique_lock lock(mutex_);
+    std::swap(taken, incoming_);
+    compactAt_ = kCompactWaitingAt;
+    const uint64_t flushes = flushesAsked_;
+    const bool checkpointNow = std::exchange(checkpointAsked_, false);
+    const bool stopNow = stopping_;
+    lock.unlock();
+
+    // Every frame waiting goes into one transaction: the file moves from one whole frame to a
+    // later whole frame, never to a mix.
+    carried_.append(std::move(taken));
+    if (!carried_.empty()) {
+      carried_.compact();
+      writeCarried();
+    }
+
+    const int pages = backend_->walPages();
+    lock.lock();
+    const bool idle = incoming_.empty();
+    lock.unlock();
+    if ((checkpointNow || pages >= (idle ? kIdleCheckpointPages : kBusyCheckpointPages)) && pages > 0) {
+      checkpoint();
+    }
+
+    lock.lock();
+    flushesServed_ = flushes;
+    served_.notify_all();
+    if (stopNow && incoming_.empty()) return;
+  }
+}
+
+void SaveWriter::writeCarried() {
+  if (const auto failure = backend_->apply(carried_)) {
+    // Once per kind: a full disk fails every frame and would flood the log.
+    if (reportedFailures_.insert(failure->code).second) {
+      note("save store: writing '" + backend_->file().string() + "' failed (" + failure->message +
+           "); the values stay in memory and saving is retried with the next frame");
+    }
+    return;
+  }
+  carried_.changes.clear();  // keeps the capacity for the next transaction
+  carried_.clearsAll = false;
+  if (!reportedFailures_.empty()) {
+    reportedFailures_.clear();
+    note("save store: writing '" + backend_->file().string() + "' works again; everything is saved");
+  }
+}
+
+void SaveWriter::checkpoint() {
+  if (const auto failure = backend_->checkpoint()) {
+    if (reportedCheckpoints_.insert(failure->code).second) {
+      note("save store: checkpoint of '" + backend_->file().string() + "' failed (" + failure->message + ")");
+    }
+  }
+}
+
+}  // namespace mv

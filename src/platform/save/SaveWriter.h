@@ -1,0 +1,89 @@
+// SaveWriter.h — the thread that owns the save file: it writes the frames the game hands over
+// and checkpoints the write-ahead log, so no disk wait ever lands in a frame.
+// Needs SqliteBackend and std::thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/save/SaveBatch.h"
+#include "platform/save/SqliteBackend.h"
+
+namespace mv {
+
+class SaveWriter {
+ public:
+  /// How close() leaves the file.
+  enum class Ending {
+    Tidy,        ///< checkpoint and remove the write-ahead log
+    AsIfKilled,  ///< leave the write-ahead log exactly as a killed process would
+  };
+
+  /// Starts the writer thread, which owns `backend` from now on. Throws std::system_error when
+  /// no thread can be started.
+  explicit SaveWriter(std::unique_ptr<SqliteBackend> backend);
+  /// Writes everything handed over, then closes tidily.
+  ~SaveWriter();
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  /// Takes over the changes in `frame` and leaves it empty (with spare capacity, so steady
+  /// frames allocate nothing). Never waits: returns false, `frame` untouched, when the writer
+  /// happens to hold the hand-over point; the caller tries again next frame.
+  bool trySubmit(SaveBatch& frame);
+  /// Like trySubmit(), but waits the few microseconds the writer may hold the hand-over point.
+  void submit(SaveBatch& frame);
+  /// Blocks until every batch handed over so far was written, or its write failed (and was
+  /// logged; a failed batch is retried now and with every later one).
+  void flush();
+  /// Asks for a checkpoint as soon as the writer has nothing to write.
+  void requestCheckpoint();
+  /// Writes what was handed over, stops the thread and closes the file. Later calls do nothing.
+  void close(Ending ending);
+  /// True when log lines wait to be taken; cheap enough for every frame.
+  bool hasMessages() const noexcept { return hasMessages_.load(std::memory_order_acquire); }
+  /// The log lines the writer produced since the last call, oldest first.
+  std::vector<std::string> takeMessages();
+
+ private:
+  void takeOver(SaveBatch& frame);
+  void wake();
+  void run();
+  void writeCarried();
+  void checkpoint();
+  void note(std::string line);
+
+  std::unique_ptr<SqliteBackend> backend_;
+
+  std::mutex mutex_;                // the hand-over point: guards everything down to messages_
+  std::condition_variable served_;  // flush() waits here for the writer
+  SaveBatch incoming_;              // every frame handed over and not yet taken by the writer
+  size_t compactAt_ = 0;            // incoming_ size that makes the game thread fold it
+  uint64_t flushesAsked_ = 0;
+  uint64_t flushesServed_ = 0;
+  bool checkpointAsked_ = false;
+  bool stopping_ = false;
+  std::vector<std::string> messages_;
+
+  // The writer sleeps on this; the game thread raises it without ever taking a lock that the
+  // writer could hold while descheduled.
+  std::atomic<int> work_{0};
+  std::atomic<bool> hasMessages_{false};
+
+  // Only the writer thread touches these.
+  SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
+  std::set<int> reportedFailures_;     // write result codes logged since the last success
+  std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
+
+  std::thread thread_;  // last, so it starts once everything above exists
+};
+
+}  // namespace mv

@@ -1,0 +1,76 @@
+// SqliteBackend.h — the save store's SQLite file: opening it (moving aside a file that is not a
+// readable store), loading its rows and writing batches, each in one transaction.
+// Needs SQLite 3.24 or newer. One thread at a time uses an instance: the opener, then the writer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/save/SaveBatch.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace mv {
+
+/// Receives one plain text line per event worth telling the player or the log.
+using SaveLog = std::function<void(std::string_view)>;
+
+/// A failed SQLite call.
+struct SqliteError {
+  int code = 0;         ///< primary SQLite result code (SQLITE_FULL, SQLITE_BUSY, ...): the kind
+  std::string message;  ///< what failed, readable, for a log line
+};
+
+class SqliteBackend {
+ public:
+  /// What open() found.
+  struct Opened {
+    std::unique_ptr<SqliteBackend> backend;               ///< null when nothing can be saved
+    std::vector<std::pair<std::string, int32_t>> entries;  ///< the rows the file held, by key
+  };
+
+  /// Opens or creates the store at `file`, creating its folder. A file that is not a readable
+  /// store is moved aside and replaced by a fresh one; when the file cannot be used at all the
+  /// backend is null. Every such event is reported through `log` as one line.
+  static Opened open(const std::filesystem::path& file, const SaveLog& log);
+
+  ~SqliteBackend();
+  SqliteBackend(const SqliteBackend&) = delete;
+  SqliteBackend& operator=(const SqliteBackend&) = delete;
+
+  /// Writes the batch in one transaction; on failure nothing of it is written.
+  std::optional<SqliteError> apply(const SaveBatch& batch);
+  /// Copies the write-ahead log into the database without waiting for readers (PASSIVE).
+  std::optional<SqliteError> checkpoint();
+  /// Pages in the write-ahead log not yet copied into the database, as of the last write.
+  int walPages() const noexcept { return walPages_; }
+  /// Closing leaves the write-ahead log as it is, the way a killed process leaves it.
+  void keepWalOnClose();
+  /// The database file.
+  const std::filesystem::path& file() const noexcept { return file_; }
+
+ private:
+  SqliteBackend(sqlite3* db, std::filesystem::path file);
+  bool prepare();
+  static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  int walPages_ = 0;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* eraseAll_ = nullptr;
+};
+
+}  // namespace mv

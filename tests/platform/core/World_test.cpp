@@ -1,0 +1,274 @@
+// Engine rules the game's timings depend on: lifecycle order, lookups, destruction, scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/TestWorld.h"
+
+namespace mv {
+namespace {
+
+using test::journal;
+
+/// Writes every hook it gets into the journal; can spawn, destroy itself and look names up.
+class Probe : public Component {
+ public:
+  std::string lookFor;        // awake() records whether this name is found
+  bool destroySelfInAwake = false;
+  bool spawnInStart = false;
+  int32_t ticks = 0;
+  Ref<GameObject> target;
+
+  void awake() override {
+    journal().push_back(gameObject().name() + ".awake");
+    if (!lookFor.empty()) journal().push_back(std::string("found ") + lookFor + "=" + (find(lookFor) ? "yes" : "no"));
+    if (destroySelfInAwake) world().destroy(gameObject());
+  }
+  void start() override {
+    journal().push_back(gameObject().name() + ".start");
+    if (spawnInStart) {
+      GameObject& o = world().createObject("Spawned");
+      world().addComponent<Probe>(o);
+    }
+  }
+  void update() override { journal().push_back(gameObject().name() + ".update"); }
+  void onDestroy() override { journal().push_back(gameObject().name() + ".destroy"); }
+  void onTriggerEnter(GameObject& other) override {
+    journal().push_back(gameObject().name() + ".trigger " + other.name());
+  }
+  void Tick() { ++ticks; }
+  void Add(int32_t n) { ticks += n; }
+
+  static void describe(TypeBuilder<Probe>& t) {
+    t.field("lookFor", &Probe::lookFor)
+        .field("destroySelfInAwake", &Probe::destroySelfInAwake)
+        .field("spawnInStart", &Probe::spawnInStart)
+        .field("ticks", &Probe::ticks)
+        .field("target", &Probe::target)
+        .op("Tick", &Probe::Tick)
+        .op("Add", &Probe::Add);
+  }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal().clear();
+    tw.registry.add<Probe>("Probe");
+  }
+  test::TestWorld tw;
+};
+
+TEST_F(WorldTest, AwakeSeesTheWholeSceneThenStartThenUpdateInFileOrder) {
+  tw.scene("S", R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "lookFor": "C"}]},
+    {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "C", "components": [{"type": "Probe"}]}]}
+  ]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake", "found C=yes", "B.awake", "C.awake"}));
+  journal().clear();
+  tw.frames(1);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.start", "B.start", "C.start", "A.update", "B.update", "C.update"}));
+}
+
+TEST_F(WorldTest, ObjectsMadeInStartStartInTheSamePass) {
+  tw.scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawnInStart": true}]}]})");
+  ASSERT_TRUE(tw.load("S"));
+  tw.frames(1);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake", "A.start", "Spawned.awake", "Spawned.start", "A.update",
+                                                 "Spawned.update"}));
+}
+
+TEST_F(WorldTest, ACopyThatDestroysItselfInAwakeNeverRuns) {
+  tw.scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "destroySelfInAwake": true}]}]})");
+  ASSERT_TRUE(tw.load("S"));
+  EXPECT_EQ(tw.world().find("A"), nullptr);
+  tw.frames(3);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake", "A.destroy"}));
+}
+
+TEST_F(WorldTest, DestroyHidesAtOnceRunsOnDestroyAtFrameEndAndEmptiesReferences) {
+  World& w = tw.world();
+  GameObject& a = w.createObject("A");
+  Probe& p = w.addComponent<Probe>(a);
+  GameObject& child = w.createObject("Child", &a);
+  Ref<GameObject> refA(&a), refChild(&child);
+  Ref<Probe> refP(&p);
+  tw.frames(1);
+  journal().clear();
+  w.destroy(a);
+  EXPECT_EQ(w.find("A"), nullptr);
+  EXPECT_EQ(w.find("Child"), nullptr);
+  EXPECT_FALSE(refA);
+  EXPECT_FALSE(refChild);
+  EXPECT_EQ(refP.get(), nullptr);
+  EXPECT_TRUE(journal().empty());  // onDestroy waits for the end of the frame
+  tw.frames(1);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.destroy"}));  // and no update after destroy
+  // A fresh object may reuse the slot; the old references stay empty.
+  GameObject& b = w.createObject("B");
+  (void)b;
+  EXPECT_FALSE(refA);
+}
+
+TEST_F(WorldTest, EmptyReferenceWarnsOncePerSite) {
+  tw.world();
+  Ref<Text> empty;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(empty.use(), nullptr);
+  auto lines = tw.log.drain();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("empty reference"), std::string::npos);
+}
+
+TEST_F(WorldTest, LookupsFindTheEarliestLiveObjectActiveOrNot) {
+  World& w = tw.world();
+  GameObject& first = w.createObject("X");
+  GameObject& second = w.createObject("X");
+  first.setActive(false);
+  EXPECT_EQ(w.find("X"), &first);
+  first.setTag("T");
+  second.setTag("T");
+  EXPECT_EQ(w.findWithTag("T"), &first);
+  w.destroy(first);
+  EXPECT_EQ(w.find("X"), &second);
+  EXPECT_EQ(w.findWithTag("T"), &second);
+  // Renaming an older object puts it first again under its new name.
+  GameObject& third = w.createObject("Y");
+  second.setName("Y");
+  EXPECT_EQ(w.find("Y"), &second);
+  EXPECT_EQ(w.find("X"), nullptr);
+  (void)third;
+  w.addComponent<Probe>(third);
+  EXPECT_EQ(w.findObjectOfType<Probe>(), third.getComponent<Probe>());
+  w.addComponent<Probe>(second);
+  EXPECT_EQ(w.findObjectOfType<Probe>(), second.getComponent<Probe>());
+}
+
+TEST_F(WorldTest, InactiveObjectsStartWhenShown) {
+  World& w = tw.world();
+  GameObject& a = w.createObject("A");
+  a.setActive(false);
+  w.addComponent<Probe>(a);
+  tw.frames(2);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake"}));
+  a.setActive(true);
+  tw.frames(1);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake", "A.start", "A.update"}));
+}
+
+TEST_F(WorldTest, SceneLoadsAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+  tw.scene("One", R"({"objects": [{"name": "Keep", "persistent": true, "components": [{"type": "Probe"}]},
+                                   {"name": "Gone", "components": [{"type": "Probe"}]}]})");
+  tw.scene("Two", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})");
+  ASSERT_TRUE(tw.load("One"));
+  tw.frames(1);
+  journal().clear();
+  tw.world().loadScene("Two");
+  EXPECT_NE(tw.world().find("Gone"), nullptr);  // still this frame's scene
+  tw.frames(1);
+  EXPECT_EQ(tw.world().sceneName(), "Two");
+  EXPECT_EQ(journal(), (std::vector<std::string>{"Keep.update", "Gone.update", "Gone.destroy", "New.awake"}));
+  EXPECT_NE(tw.world().find("Keep"), nullptr);
+  EXPECT_EQ(tw.world().find("Gone"), nullptr);
+}
+
+TEST_F(WorldTest, AnUnknownOrBrokenSceneLeavesTheCurrentOneRunning) {
+  tw.scene("One", R"({"objects": [{"name": "A"}]})");
+  tw.scene("Broken", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+  ASSERT_TRUE(tw.load("One"));
+  for (const char* name : {"Missing", "Broken", "../One"}) {
+    tw.world().loadScene(name);
+    tw.frames(1);
+    EXPECT_EQ(tw.world().sceneName(), "One");
+    EXPECT_NE(tw.world().find("A"), nullptr);
+    auto lines = tw.log.drain();
+    ASSERT_EQ(lines.size(), 1u) << name;
+    EXPECT_EQ(lines[0].rfind("Scene load failed: ", 0), 0u) << lines[0];
+  }
+}
+
+struct BadFile {
+  const char* json;
+  const char* message;  // what the error must say
+};
+
+class BadSceneFile : public WorldTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSceneFile, StopsWithAMessageNamingFileObjectAndField) {
+  tw.scene("Bad", GetParam().json);
+  EXPECT_FALSE(tw.load("Bad"));
+  EXPECT_NE(tw.lastError.find(GetParam().message), std::string::npos) << tw.lastError;
+  EXPECT_NE(tw.lastError.find("scenes/Bad.json"), std::string::npos) << tw.lastError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneFile,
+    ::testing::Values(
+        BadFile{R"({"objects": [ {"name": "A",} ]})", "not valid JSON at line 1"},
+        BadFile{R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "tick": 1}]}]}]})",
+                "object \"A/B\", component Probe, field \"tick\": unknown field"},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "ticks": "many"}]}]})",
+                "field \"ticks\": expected an integer"},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "ticks": 3000000000}]}]})",
+                "out of the 32-bit range"},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Ghost"}]}]})", "unknown component \"Ghost\""},
+        BadFile{R"({"objects": [{"name": "A", "colour": 1}]})", "field \"colour\": unknown key"},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "MoneyUI", "MondAnzeige": {"object": "Nowhere"}}]}]})",
+                "no object \"Nowhere\""},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "LevelGenerator", "LevelPartList": [{"template": "nope"}]}]}]})",
+                "unknown template \"nope\""},
+        BadFile{R"({"objects": [{"tag": "x"}]})", "every object needs a name"}));
+
+TEST_F(WorldTest, TemplateCopiesAreNamedCloneAndPointIntoThemselves) {
+  tw.templ("Piece", R"({"name": "Piece", "components": [{"type": "Probe", "target": {"object": "Piece"}}],
+                        "children": [{"name": "EndPosition", "position": [0, 5]}]})");
+  tw.templ("Derived", R"({"template": "Piece", "name": "Derived", "tag": "D",
+                          "children": [{"name": "EndPosition", "position": [0, 9]}, {"name": "Extra"}]})");
+  World& w = tw.world();
+  std::string err;
+  TemplateRef piece{w.assets().templ("Piece", err)};
+  GameObject* a = w.instantiate(piece, {0, 10, 0});
+  GameObject* b = w.instantiate(piece, {0, 20, 0});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->name(), "Piece(Clone)");
+  EXPECT_EQ(a->getComponent<Probe>()->target.get(), a);
+  EXPECT_EQ(b->getComponent<Probe>()->target.get(), b);
+  EXPECT_EQ(b->findChild("EndPosition")->transform().position(), (Vec3{0, 25, 0}));
+  TemplateRef derived{w.assets().templ("Derived", err)};
+  ASSERT_TRUE(derived) << err;
+  GameObject* d = w.instantiate(derived, {1, 0, 0});
+  EXPECT_EQ(d->name(), "Derived(Clone)");
+  EXPECT_EQ(d->tag(), "D");
+  EXPECT_EQ(d->children().size(), 2u);
+  EXPECT_EQ(d->findChild("EndPosition")->transform().position(), (Vec3{1, 9, 0}));
+  EXPECT_EQ(d->getComponent<Probe>()->target.get(), d);
+}
+
+TEST_F(WorldTest, ATemplateThatIncludesItselfIsAnError) {
+  tw.templ("Loop", R"({"template": "Loop", "name": "Loop"})");
+  std::string err;
+  EXPECT_EQ(tw.world().assets().templ("Loop", err), nullptr);
+  EXPECT_NE(err.find("includes itself"), std::string::npos) << err;
+}
+
+TEST_F(WorldTest, TriggerBeginsReachBothObjectsAndDirectMovesMoveBodies) {
+  tw.scene("S", R"({"objects": [
+    {"name": "Ball", "components": [{"type": "Rigidbody2D", "gravityScale": 0}, {"type": "CircleCollider2D", "radius": 0.5},
+                                    {"type": "Probe"}]},
+    {"name": "Zone", "position": [0, 10], "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [4, 1]},
+                                                          {"type": "Probe"}]}
+  ]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  tw.frames(3);
+  journal().clear();
+  tw.world().find("Ball")->transform().setPosition({0, 10, 0});
+  tw.frames(3);
+  std::vector<std::string> contacts;
+  for (auto& j : journal())
+    if (j.find("trigger") != std::string::npos) contacts.push_back(j);
+  std::sort(contacts.begin(), contacts.end());  // which side hears it first is Box2D's choice
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Ball.trigger Zone", "Zone.trigger Ball"}));
+}
+
+}  // namespace
+}  // namespace mv

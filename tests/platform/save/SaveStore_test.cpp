@@ -1,0 +1,501 @@
+// SaveStore_test.cpp — the store the game sees: map semantics on both backends, dirty
+// tracking, persistence, frame atomicity across a kill, write failures and unusable locations.
+// Needs SQLite directly (to watch the file from a second connection) and POSIX fork().
+#include "platform/save/SaveStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mv {
+namespace {
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("morvalon-save-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    // Tests make folders read-only; give them back so they can be removed.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file as a second process sees it.
+class Peek {
+ public:
+  explicit Peek(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~Peek() { sqlite3_close(db_); }
+  // Changes whenever another connection committed to the file since the last call.
+  int64_t dataVersion() { return integer("PRAGMA data_version"); }
+  int64_t integer(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    int64_t out = -1;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      out = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  Entries rows() {
+    Entries out;
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                   static_cast<size_t>(sqlite3_column_bytes(s, 0))),
+                       sqlite3_column_int(s, 1));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Runs `body` in a forked child and returns the raw wait status. The child never returns
+// into the test framework.
+int inChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// Keys the game never makes but the store must keep apart and intact.
+const Entries kAwkwardKeys = {
+    {"coins", 1},
+    {"Coins", 2},
+    {"", 3},
+    {" ", 4},
+    {"it's \"quoted\"", 5},
+    {"'; DROP TABLE store; --", 6},
+    {"%_*?", 7},
+    {"Schiffsrümpfe", kMax},
+    {"宇宙船 🚀", kMin},
+    {"tab\tand\nnewline", 0},
+    {std::string(20000, 'x'), -1},
+};
+
+Entries sorted(Entries e) {
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+// ---- semantics, the same for memory and file ------------------------------------------------
+
+enum class Backend { Memory, File };
+
+class SaveStoreSemantics : public ::testing::TestWithParam<Backend> {
+ protected:
+  std::unique_ptr<SaveStore> make() {
+    return GetParam() == Backend::Memory ? SaveStore::memory()
+                                         : SaveStore::open(dir.path() / "save.db", [this](std::string_view line) {
+                                             lines.emplace_back(line);
+                                           });
+  }
+  void TearDown() override { EXPECT_TRUE(lines.empty()) << lines.front(); }
+
+  TempDir dir;
+  std::vector<std::string> lines;
+};
+
+TEST_P(SaveStoreSemantics, FallbackOnlyForAbsentKeys) {
+  auto store = make();
+  EXPECT_EQ(store->read("coins", 42), 42);
+  EXPECT_FALSE(store->has("coins"));
+  store->write("coins", 0);
+  EXPECT_TRUE(store->has("coins"));
+  EXPECT_EQ(store->read("coins", 42), 0);
+  store->write("coins", kMin);
+  EXPECT_EQ(store->read("coins", 42), kMin);
+}
+
+TEST_P(SaveStoreSemantics, RemoveAndClear) {
+  auto store = make();
+  store->remove("never-written");  // no error, no change
+  store->write("a", 1);
+  store->write("b", 2);
+  store->remove("a");
+  EXPECT_FALSE(store->has("a"));
+  EXPECT_EQ(store->entries(), (Entries{{"b", 2}}));
+
+  store->clear();
+  EXPECT_TRUE(store->entries().empty());
+  store->write("c", 3);  // the same frame: clear, then writes
+  EXPECT_EQ(store->entries(), (Entries{{"c", 3}}));
+  EXPECT_EQ(store->read("b", -1), -1);
+}
+
+TEST_P(SaveStoreSemantics, KeysAreOpaqueCaseSensitiveText) {
+  auto store = make();
+  for (const auto& [key, value] : kAwkwardKeys) store->write(key, value);
+  for (const auto& [key, value] : kAwkwardKeys) EXPECT_EQ(store->read(key, 99), value) << key.substr(0, 40);
+  EXPECT_FALSE(store->has("COINS"));
+  EXPECT_EQ(store->entries(), sorted(kAwkwardKeys));
+}
+
+TEST_P(SaveStoreSemantics, OnlyRealChangesAreCommitted) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveStore&)> frame;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"nothing", [](SaveStore&) {}, false},
+      {"same value again", [](SaveStore& s) { s.write("a", 1); }, false},
+      {"new value", [](SaveStore& s) { s.write("a", 2); }, true},
+      {"new key", [](SaveStore& s) { s.write("b", 0); }, true},
+      {"remove absent key", [](SaveStore& s) { s.remove("zzz"); }, false},
+      {"remove present key", [](SaveStore& s) { s.remove("b"); }, true},
+      {"clear", [](SaveStore& s) { s.clear(); }, true},
+      {"clear when empty", [](SaveStore& s) { s.clear(); }, false},
+  };
+  auto store = make();
+  store->write("a", 1);
+  store->commit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = store->commitCount();
+    c.frame(*store);
+    store->commit();
+    EXPECT_EQ(store->commitCount() - before, c.changes ? 1u : 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreSemantics, ::testing::Values(Backend::Memory, Backend::File),
+                         [](const auto& info) { return info.param == Backend::Memory ? "Memory" : "File"; });
+
+// ---- the file ------------------------------------------------------------------------------
+
+class SaveStoreFile : public ::testing::Test {
+ protected:
+  std::unique_ptr<SaveStore> open() {
+    return SaveStore::open(file, [this](std::string_view line) { lines.emplace_back(line); });
+  }
+
+  TempDir dir;
+  fs::path file = dir.path() / "save.db";
+  std::vector<std::string> lines;
+};
+
+TEST_F(SaveStoreFile, EverythingSurvivesReopening) {
+  {
+    auto store = open();
+    EXPECT_TRUE(store->persistent());
+    for (const auto& [key, value] : kAwkwardKeys) store->write(key, value);
+    store->write("gone", 5);
+    store->commit();
+    store->remove("gone");
+    store->commit();
+  }
+  EXPECT_EQ(open()->entries(), sorted(kAwkwardKeys));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SaveStoreFile, ClearAndWritesInOneFrameLeaveThatFrame) {
+  {
+    auto store = open();
+    store->write("a", 1);
+    store->write("b", 2);
+    store->commit();
+    store->clear();
+    store->write("b", 5);
+    store->write("d", 6);
+    store->commit();
+  }
+  EXPECT_EQ(open()->entries(), (Entries{{"b", 5}, {"d", 6}}));
+}
+
+TEST_F(SaveStoreFile, ClosingCommitsWhatIsPending) {
+  open()->write("coins", 7);  // never committed by hand
+  EXPECT_EQ(open()->read("coins", 0), 7);
+}
+
+TEST_F(SaveStoreFile, FrameWithoutChangeTouchesNoFile) {
+  auto store = open();
+  for (int i = 0; i < 10; ++i) store->write("key" + std::to_string(i), i);
+  store->commit();
+  store->flush();
+  Peek peek(file);
+  const int64_t version = peek.dataVersion();
+  const auto walSize = fs::file_size(fs::path(file) += "-wal");
+
+  for (int frame = 0; frame < 100; ++frame) {
+    for (int i = 0; i < 10; ++i) store->write("key" + std::to_string(i), i);
+    store->remove("never-there");
+    store->commit();
+  }
+  store->flush();
+  EXPECT_EQ(peek.dataVersion(), version);
+  EXPECT_EQ(fs::file_size(fs::path(file) += "-wal"), walSize);
+
+  store->write("key3", 33);
+  store->commit();
+  store->flush();
+  EXPECT_NE(peek.dataVersion(), version);
+  EXPECT_EQ(peek.rows().at(3), (std::pair<std::string, int32_t>{"key3", 33}));
+}
+
+TEST_F(SaveStoreFile, AbandonKeepsHandedOverFramesOnly) {
+  {
+    auto store = open();
+    store->write("a", 1);
+    store->commit();
+    store->flush();
+    store->write("b", 2);
+    store->commit();  // handed over, perhaps not yet written
+    store->write("c", 3);
+    store->write("a", 100);  // never committed
+    store->abandon();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(fs::exists(fs::path(file) += "-wal"));  // left as a killed process leaves it
+  }
+  EXPECT_EQ(open()->entries(), (Entries{{"a", 1}, {"b", 2}}));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SaveStoreFile, KilledProcessKeepsFlushedFramesAndNoHalfFrame) {
+  constexpr int kFlushed = 300;
+  const int status = inChild([&] {
+    auto store = SaveStore::open(file, {});
+    for (int frame = 1;; ++frame) {
+      // Two keys per frame, always equal within a frame: a mix of frames would show.
+      store->write("left", frame);
+      store->write("right", frame);
+      store->commit();
+      if (frame == kFlushed) store->flush();
+      if (frame == kFlushed + 5000) ::raise(SIGKILL);
+    }
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  auto store = open();
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_GE(store->read("left", 0), kFlushed);
+  EXPECT_EQ(store->read("left", 0), store->read("right", -1));
+}
+
+TEST_F(SaveStoreFile, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+  const std::string garbage = "MORVALON SAVE v0\n\x01\x02\x03 not a database";
+  std::ofstream(file, std::ios::binary) << garbage;
+  {
+    auto store = open();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->entries().empty());
+    store->write("coins", 1);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    if (e.path().filename().string().rfind("save.db.unreadable-", 0) == 0) aside.push_back(e.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
+  EXPECT_EQ(slurp(aside[0]), garbage);
+  EXPECT_EQ(open()->entries(), (Entries{{"coins", 1}}));
+}
+
+TEST_F(SaveStoreFile, WriteFailuresAreLoggedOnceRetriedAndNothingIsLost) {
+  auto store = open();
+  store->write("a", 1);
+  store->commit();
+  store->flush();
+
+  Peek other(file);
+  ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // another process holds the write lock
+  store->write("b", 2);
+  store->commit();
+  store->flush();
+  store->clear();
+  store->write("c", 3);
+  store->commit();
+  store->flush();
+  ASSERT_EQ(lines.size(), 1u);  // the same kind of failure twice: told once
+  EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+  EXPECT_EQ(store->read("c", 0), 3);  // memory is unaffected
+
+  ASSERT_TRUE(other.exec("COMMIT"));
+  store->write("d", 4);
+  store->commit();
+  store->flush();
+  EXPECT_EQ(other.rows(), (Entries{{"c", 3}, {"d", 4}}));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("works again"), std::string::npos) << lines[1];
+}
+
+TEST_F(SaveStoreFile, QuietMomentMovesTheLogIntoTheDatabase) {
+  auto store = open();
+  for (int i = 0; i < 1000; ++i) store->write("key" + std::to_string(i), i);
+  store->commit();
+  store->flush();
+  const auto before = fs::file_size(file);
+
+  store->quietMoment();
+  store->flush();
+  EXPECT_GT(fs::file_size(file), before);
+  EXPECT_EQ(Peek(file).rows().size(), 1000u);
+}
+
+// Each case runs in a child process, as an unprivileged user when the tests run as root (root
+// would write into read-only folders regardless). Exit codes name the check that failed.
+TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
+  struct Case {
+    const char* name;
+    fs::path target;
+    std::optional<int32_t> savedBefore;  // a value stored there while it was still writable
+  };
+  const fs::path blocker = dir.path() / "blocker";
+  std::ofstream(blocker) << "a file where a folder should be";
+  const fs::path readOnly = dir.path() / "read-only";
+  fs::create_directory(readOnly);
+  const fs::path readOnlyWithSave = dir.path() / "read-only-with-save";
+  fs::create_directory(readOnlyWithSave);
+  SaveStore::open(readOnlyWithSave / "save.db", {})->write("coins", 77);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(readOnlyWithSave.c_str(), 0555), 0);
+
+  const Case cases[] = {
+      {"folder path is a file", blocker / "save.db", std::nullopt},
+      {"read-only folder", readOnly / "save.db", std::nullopt},
+      {"subfolder of a read-only folder", readOnly / "morvalon" / "save.db", std::nullopt},
+      {"existing save in a read-only folder", readOnlyWithSave / "save.db", 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = inChild([&] {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+      std::vector<std::string> seen;
+      auto store = SaveStore::open(c.target, [&](std::string_view line) { seen.emplace_back(line); });
+      if (store->persistent()) return 11;
+      if (seen.size() != 1 || seen[0].find(c.target.parent_path().string()) == std::string::npos) return 12;
+      if (store->read("coins", -1) != c.savedBefore.value_or(-1)) return 13;
+      store->write("coins", 5);
+      store->commit();
+      store->quietMoment();
+      store->flush();
+      if (store->read("coins", 0) != 5) return 14;
+      store.reset();
+      return seen.size() == 1 ? 0 : 15;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_FALSE(fs::exists(readOnly / "save.db"));
+}
+
+// ---- where the file lives --------------------------------------------------------------------
+
+TEST(SaveStoreLocation, FollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/kai", "/data/xdg/morvalon/save.db"},
+      {nullptr, "/home/kai", "/home/kai/.local/share/morvalon/save.db"},
+      {"", "/home/kai", "/home/kai/.local/share/morvalon/save.db"},
+      {"relative/xdg", "/home/kai", "/home/kai/.local/share/morvalon/save.db"},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& v) {
+    v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);
+  };
+  const auto xdg = saved("XDG_DATA_HOME");
+  const auto home = saved("HOME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(SaveStore::defaultLocation(), fs::path(c.expected));
+  }
+  restore("XDG_DATA_HOME", xdg);
+  restore("HOME", home);
+}
+
+// ---- batches folded by a writer that fell behind --------------------------------------------
+
+TEST(SaveBatch, FoldedFramesEqualApplyingThemInTurn) {
+  using Changes = std::vector<SaveBatch::Change>;
+  auto batch = [](bool clears, Changes changes) {
+    SaveBatch b;
+    b.clearsAll = clears;
+    b.changes = std::move(changes);
+    return b;
+  };
+  constexpr std::nullopt_t gone = std::nullopt;
+  struct Case {
+    const char* name;
+    SaveBatch first, later, expected;  // expected after append() and compact()
+  };
+  Case cases[] = {
+      {"later value wins", batch(false, {{"b", 2}, {"a", 1}}), batch(false, {{"c", 4}, {"b", 3}}),
+       batch(false, {{"a", 1}, {"b", 3}, {"c", 4}})},
+      {"last change within a frame wins", batch(false, {{"a", 1}, {"a", gone}, {"a", 7}}), batch(false, {}),
+       batch(false, {{"a", 7}})},
+      {"removal after write", batch(false, {{"a", 1}}), batch(false, {{"a", gone}}), batch(false, {{"a", gone}})},
+      {"write after removal", batch(false, {{"a", gone}}), batch(false, {{"a", 5}}), batch(false, {{"a", 5}})},
+      {"later clear drops earlier changes", batch(false, {{"a", 1}}), batch(true, {{"b", 2}}),
+       batch(true, {{"b", 2}})},
+      {"earlier clear stays, moot removals go", batch(true, {{"a", 1}, {"x", gone}}),
+       batch(false, {{"b", 2}, {"a", gone}}), batch(true, {{"b", 2}})},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.first.append(std::move(c.later));
+    EXPECT_TRUE(c.later.empty());
+    c.first.compact();
+    EXPECT_EQ(c.first.clearsAll, c.expected.clearsAll);
+    EXPECT_EQ(c.first.changes, c.expected.changes);
+  }
+}
+
+}  // namespace
+}  // namespace mv

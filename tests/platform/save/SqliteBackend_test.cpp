@@ -1,0 +1,354 @@
+// SqliteBackend_test.cpp — the save file itself: schema, batch writes, and what happens to
+// files that are not a readable store (moved aside byte for byte) or cannot be read at all
+// (left alone). Needs SQLite directly, to look at the file the way another process would.
+#include "platform/save/SqliteBackend.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mv {
+namespace {
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("morvalon-sqlite-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+fs::path operator+(fs::path p, const char* suffix) { return p += suffix; }
+
+// A plain connection, standing in for another process or the tool that made a file.
+class Db {
+ public:
+  explicit Db(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~Db() { sqlite3_close(db_); }
+  void exec(const std::string& sql) {
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+  }
+  std::string text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+        sqlite3_column_text(s, 0) != nullptr) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  Entries rows() {
+    Entries out;
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                   static_cast<size_t>(sqlite3_column_bytes(s, 0))),
+                       sqlite3_column_int(s, 1));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  sqlite3* raw() { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+SaveBatch batchOf(const Entries& entries, bool clearsAll = false) {
+  SaveBatch b;
+  b.clearsAll = clearsAll;
+  for (const auto& [k, v] : entries) b.changes.emplace_back(k, v);
+  return b;
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("save.db.unreadable-", 0) == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos) {
+      out.push_back(e.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class SqliteBackendTest : public ::testing::Test {
+ protected:
+  SqliteBackend::Opened open() { return SqliteBackend::open(file, log); }
+
+  TempDir dir;
+  fs::path file = dir.path() / "save.db";
+  std::vector<std::string> lines;
+  SaveLog log = [this](std::string_view line) { lines.emplace_back(line); };
+};
+
+TEST_F(SqliteBackendTest, FirstOpenCreatesFolderAndWalStore) {
+  file = dir.path() / "deep" / "er" / "save.db";
+  auto opened = open();
+  ASSERT_TRUE(opened.backend);
+  EXPECT_TRUE(opened.entries.empty());
+  EXPECT_TRUE(lines.empty());
+
+  Db peek(file);
+  EXPECT_EQ(peek.text("PRAGMA journal_mode"), "wal");
+  const std::string sql = peek.text("SELECT sql FROM sqlite_master WHERE name = 'store'");
+  EXPECT_NE(sql.find("key TEXT PRIMARY KEY"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("WITHOUT ROWID"), std::string::npos) << sql;
+}
+
+TEST_F(SqliteBackendTest, BatchClearsThenAppliesChangesInOrder) {
+  auto opened = open();
+  ASSERT_TRUE(opened.backend);
+  ASSERT_FALSE(opened.backend->apply(batchOf({{"a", 1}, {"b", 2}, {"c", 3}})));
+
+  SaveBatch update = batchOf({{"b", 20}, {"d", 4}});
+  update.changes.emplace_back("c", std::nullopt);
+  update.changes.emplace_back("never-there", std::nullopt);
+  update.changes.emplace_back("d", std::nullopt);
+  update.changes.emplace_back("d", 40);  // removed, then written again in the same frame
+  ASSERT_FALSE(opened.backend->apply(update));
+  EXPECT_EQ(Db(file).rows(), (Entries{{"a", 1}, {"b", 20}, {"d", 40}}));
+
+  ASSERT_FALSE(opened.backend->apply(batchOf({{"z", 26}}, /*clearsAll=*/true)));
+  EXPECT_EQ(Db(file).rows(), (Entries{{"z", 26}}));
+}
+
+TEST_F(SqliteBackendTest, FailedBatchWritesNothingAndNamesTheKind) {
+  auto opened = open();
+  ASSERT_TRUE(opened.backend);
+  ASSERT_FALSE(opened.backend->apply(batchOf({{"a", 1}})));
+
+  Db other(file);
+  other.exec("BEGIN IMMEDIATE");  // another process holds the write lock
+  const auto failure = opened.backend->apply(batchOf({{"b", 2}}, /*clearsAll=*/true));
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, SQLITE_BUSY);
+  EXPECT_FALSE(failure->message.empty());
+  other.exec("COMMIT");
+  EXPECT_EQ(Db(file).rows(), (Entries{{"a", 1}}));
+}
+
+TEST_F(SqliteBackendTest, ReopenLoadsEveryRowSortedByKey) {
+  Entries stored = {{"coins", std::numeric_limits<int32_t>::min()},
+                    {"Coins", std::numeric_limits<int32_t>::max()},
+                    {"Schiffsrümpfe", -1},
+                    {"'; DROP TABLE store; --", 5},
+                    {std::string(20000, 'k'), 7},
+                    {"", 0}};
+  ASSERT_FALSE(open().backend->apply(batchOf(stored)));
+  auto again = open();
+  ASSERT_TRUE(again.backend);
+  std::sort(stored.begin(), stored.end());  // bytewise, like SQLite's BINARY collation
+  EXPECT_EQ(again.entries, stored);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SqliteBackendTest, EmptyFileBecomesAFreshStore) {
+  spit(file, "");  // what a crash right after creating the file leaves
+  auto opened = open();
+  ASSERT_TRUE(opened.backend);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
+
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+std::string randomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
+void makeDb(const fs::path& file, const std::string& sql) {
+  Db db(file);
+  db.exec(sql);
+}
+
+const UnreadableCase kUnreadable[] = {
+    {"random bytes", [](const fs::path& f) { spit(f, randomBytes(8192, 7)); }},
+    {"text file", [](const fs::path& f) { spit(f, "Highscore: 12345\nPilot: Kai\n"); }},
+    {"database of another program",
+     [](const fs::path& f) { makeDb(f, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)"); }},
+    {"store table with other columns",
+     [](const fs::path& f) { makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value TEXT, note)"); }},
+    {"value beyond 32 bits",
+     [](const fs::path& f) {
+       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+                 "INSERT INTO store VALUES('coins', 1099511627776)");
+     }},
+    {"text where a value belongs",
+     [](const fs::path& f) {
+       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+                 "INSERT INTO store VALUES('coins', 'many')");
+     }},
+    {"damaged pages",
+     [](const fs::path& f) {
+       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO store SELECT 'key-' || i, i FROM n");
+       std::string bytes = slurp(f);
+       for (size_t i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+       spit(f, bytes);
+     }},
+};
+
+TEST_F(SqliteBackendTest, UnreadableFileIsMovedAsideWithItsExactBytes) {
+  for (const UnreadableCase& c : kUnreadable) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    file = caseDir.path() / "save.db";
+    lines.clear();
+    c.make(file);
+    const std::string original = slurp(file);
+
+    {
+      auto opened = open();
+      ASSERT_TRUE(opened.backend);
+      EXPECT_TRUE(opened.entries.empty());
+      ASSERT_FALSE(opened.backend->apply(batchOf({{"fresh", 1}})));
+    }
+
+    const auto aside = asideFiles(caseDir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(slurp(aside[0]), original);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
+
+    auto reopened = open();
+    EXPECT_EQ(reopened.entries, (Entries{{"fresh", 1}}));
+    EXPECT_EQ(lines.size(), 1u);
+  }
+}
+
+TEST_F(SqliteBackendTest, CompanionFilesTravelWithTheUnreadableFile) {
+  {
+    // Another program's database in WAL mode, its last row only in the log, as after a crash.
+    Db other(file);
+    other.exec("PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)");
+    ASSERT_EQ(sqlite3_db_config(other.raw(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+  }
+  ASSERT_TRUE(fs::exists(file + "-wal"));
+  const std::string db = slurp(file);
+  const std::string wal = slurp(file + "-wal");
+
+  open();
+  const auto aside = asideFiles(dir.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(slurp(aside[0]), db);
+  EXPECT_EQ(slurp(aside[0] + "-wal"), wal);
+  EXPECT_EQ(Db(aside[0]).text("SELECT name FROM scores"), "Kai");  // still a whole database
+}
+
+TEST_F(SqliteBackendTest, AsideNameIsNeverReused) {
+  spit(file, "first");
+  open();
+  spit(file, "second");  // most likely within the same second: the same timestamp
+  open();
+  const auto aside = asideFiles(dir.path());
+  ASSERT_EQ(aside.size(), 2u);
+  std::vector<std::string> contents = {slurp(aside[0]), slurp(aside[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SqliteBackendTest, FileThatCannotBeReadIsLeftAlone) {
+  struct Case {
+    const char* name;
+    // Sets the scene; what it returns keeps holding the file during open().
+    std::function<std::unique_ptr<Db>(const fs::path&)> arrange;
+  };
+  const Case cases[] = {
+      {"a folder in its place",
+       [](const fs::path& f) {
+         fs::create_directory(f);
+         return nullptr;
+       }},
+      {"locked by another process",
+       [](const fs::path& f) {
+         EXPECT_FALSE(SqliteBackend::open(f, {}).backend->apply(batchOf({{"coins", 3}})));
+         auto holder = std::make_unique<Db>(f);
+         holder->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+         return holder;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    file = caseDir.path() / "save.db";
+    lines.clear();
+    std::unique_ptr<Db> holder = c.arrange(file);
+
+    auto opened = open();
+    EXPECT_FALSE(opened.backend);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("memory"), std::string::npos) << lines[0];
+    EXPECT_TRUE(asideFiles(caseDir.path()).empty());
+    holder.reset();
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(Db(file).rows(), (Entries{{"coins", 3}}));
+    }
+  }
+}
+
+TEST_F(SqliteBackendTest, CheckpointMovesTheLogIntoTheDatabase) {
+  auto opened = open();
+  ASSERT_TRUE(opened.backend);
+  Entries many;
+  for (int i = 0; i < 2000; ++i) many.emplace_back("key-" + std::to_string(i), i);
+  ASSERT_FALSE(opened.backend->apply(batchOf(many)));
+  const auto before = fs::file_size(file);
+  EXPECT_GT(opened.backend->walPages(), 0);
+
+  EXPECT_FALSE(opened.backend->checkpoint());
+  EXPECT_EQ(opened.backend->walPages(), 0);
+  EXPECT_GT(fs::file_size(file), before);
+}
+
+}  // namespace
+}  // namespace mv
