@@ -75,10 +75,12 @@ bool readWorldSettings(Assets& assets, WorldSettings& out, std::string& error) {
   for (auto& [k, v] : phys->items()) {
     if (k == "activeRadius" && v.is_number() && v.get<float>() > 0) {
       out.physicsActiveRadius = v.get<float>();
+    } else if (k == "unitsPerMeter" && v.is_number() && v.get<float>() > 0) {
+      out.unitsPerMeter = v.get<float>();
     } else if (k == "gravity" && v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
       out.gravity = {v[0].get<float>(), v[1].get<float>()};
     } else {
-      error = "config.json: physics, \"" + k + "\": expected activeRadius (a positive number) or gravity ([x, y])";
+      error = "config.json: physics, \"" + k + "\": expected activeRadius or unitsPerMeter (positive numbers) or gravity ([x, y])";
       return false;
     }
   }

@@ -16,7 +16,7 @@ World::World(Registry& registry, Assets& assets, SaveStore& store, Log& log, Wor
       log_(log),
       settings_(settings),
       scheduler_(table_),
-      physics_(std::make_unique<PhysicsWorld>(settings.gravity)) {
+      physics_(std::make_unique<PhysicsWorld>(settings.gravity, settings.unitsPerMeter)) {
   time_.setFixedStep(settings_.fixedStep);
   scheduler_.setDestroyHandler([this](ObjectId id) {
     if (GameObject* o = table_.get(id)) destroy(*o);

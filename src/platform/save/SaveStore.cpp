@@ -83,15 +83,11 @@ void SaveStore::commit() {
   if (!pending_.empty()) {
     ++commits_;
     ++frame_;
-    if (outgoing_.empty()) {
-      std::swap(outgoing_, pending_);
-    } else {
-      outgoing_.append(std::move(pending_));
-    }
+    outgoing_.add(pending_);
   }
-  // Never wait for the writer here: if it holds the hand-over point right now, this frame
-  // goes along with the next one.
-  writer_->trySubmit(outgoing_);
+  // Never wait for the writer here: while it is still busy with earlier frames, this one is
+  // folded together with the next ones and goes over once it is free.
+  writer_->trySubmit(outgoing_.batch());
   if (writer_->hasMessages()) passOnMessages();
 }
 
@@ -102,7 +98,7 @@ void SaveStore::dropPending() {
 }
 
 void SaveStore::handOverNow() {
-  if (!outgoing_.empty()) writer_->submit(outgoing_);
+  if (!outgoing_.empty()) writer_->submit(outgoing_.batch());
 }
 
 void SaveStore::flush() {

@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/save/FoldedBatch.h"
+#include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 
 namespace mv {
@@ -69,11 +70,6 @@ class SaveStore {
   SaveStore& operator=(const SaveStore&) = delete;
 
  private:
-  // Lets the map look up a string_view without building a std::string.
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-  };
   // A value and, when it changed in the current frame, where that change sits in pending_:
   // a second write in the same frame then updates the change instead of adding one.
   struct Slot {
@@ -81,7 +77,7 @@ class SaveStore {
     uint32_t change = 0;  // index into pending_.changes, valid while frame == frame_
     uint64_t frame = 0;
   };
-  using Values = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+  using Values = KeyMap<Slot>;
 
   SaveStore(std::unique_ptr<SaveWriter> writer, std::function<void(std::string_view)> log);
   void dropPending();
@@ -90,7 +86,7 @@ class SaveStore {
 
   Values values_;
   SaveBatch pending_;   // this frame's changes, not committed yet
-  SaveBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
+  FoldedBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
   uint64_t frame_ = 1;  // advances whenever pending_ is committed or dropped
   std::unique_ptr<SaveWriter> writer_;
   std::function<void(std::string_view)> log_;

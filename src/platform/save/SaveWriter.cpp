@@ -2,7 +2,6 @@
 // Needs SqliteBackend and std::thread.
 #include "platform/save/SaveWriter.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace mv {
@@ -14,28 +13,12 @@ namespace {
 // to checkpoint between batches, so the log cannot grow without bound.
 constexpr int kIdleCheckpointPages = 256;
 constexpr int kBusyCheckpointPages = 4096;
-// A writer stuck on the disk while frames keep coming: fold the waiting changes to one per
-// key once they pass this many (and again each time they double), so memory stays bounded.
-constexpr size_t kCompactWaitingAt = 512;
-
 }  // namespace
 
 SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend)
-    : backend_(std::move(backend)), compactAt_(kCompactWaitingAt), thread_([this] { run(); }) {}
+    : backend_(std::move(backend)), thread_([this] { run(); }) {}
 
 SaveWriter::~SaveWriter() { close(Ending::Tidy); }
-
-void SaveWriter::takeOver(SaveBatch& frame) {
-  if (incoming_.empty()) {
-    std::swap(incoming_, frame);  // the writer's last empty list comes back for reuse
-  } else {
-    incoming_.append(std::move(frame));
-    if (incoming_.changes.size() >= compactAt_) {
-      incoming_.compact();
-      compactAt_ = std::max(kCompactWaitingAt, 2 * incoming_.changes.size());
-    }
-  }
-}
 
 void SaveWriter::wake() {
   work_.store(1);
@@ -44,8 +27,8 @@ void SaveWriter::wake() {
 
 bool SaveWriter::trySubmit(SaveBatch& frame) {
   std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
-  takeOver(frame);
+  if (!lock.owns_lock() || !incoming_.empty()) return false;
+  std::swap(incoming_, frame);  // the writer's last emptied list comes back for reuse
   lock.unlock();
   wake();
   return true;
@@ -53,7 +36,7 @@ bool SaveWriter::trySubmit(SaveBatch& frame) {
 
 void SaveWriter::submit(SaveBatch& frame) {
   std::unique_lock lock(mutex_);
-  takeOver(frame);
+  incoming_.append(std::move(frame));
   lock.unlock();
   wake();
 }
@@ -107,7 +90,6 @@ void SaveWriter::run() {
 
     std::unique_lock lock(mutex_);
     std::swap(taken, incoming_);
-    compactAt_ = kCompactWaitingAt;
     const uint64_t flushes = flushesAsked_;
     const bool checkpointNow = std::exchange(checkpointAsked_, false);
     const bool stopNow = stopping_;

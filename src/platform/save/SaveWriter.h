@@ -35,11 +35,13 @@ class SaveWriter {
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
-  /// Takes over the changes in `frame` and leaves it empty (with spare capacity, so steady
-  /// frames allocate nothing). Never waits: returns false, `frame` untouched, when the writer
-  /// happens to hold the hand-over point; the caller tries again next frame.
+  /// Takes over `frame` when the writer has taken everything before it, leaving `frame` empty
+  /// (with the writer's spare capacity, so steady frames allocate nothing). Never waits:
+  /// returns false, `frame` untouched, while the writer is behind or holds the hand-over point;
+  /// the caller folds the next frames in and tries again.
   bool trySubmit(SaveBatch& frame);
-  /// Like trySubmit(), but waits the few microseconds the writer may hold the hand-over point.
+  /// Takes over `frame` in any case; waits the few microseconds the writer may hold the
+  /// hand-over point.
   void submit(SaveBatch& frame);
   /// Blocks until every batch handed over so far was written, or its write failed (and was
   /// logged; a failed batch is retried now and with every later one).
@@ -54,7 +56,6 @@ class SaveWriter {
   std::vector<std::string> takeMessages();
 
  private:
-  void takeOver(SaveBatch& frame);
   void wake();
   void run();
   void writeCarried();
@@ -65,8 +66,7 @@ class SaveWriter {
 
   std::mutex mutex_;                // the hand-over point: guards everything down to messages_
   std::condition_variable served_;  // flush() waits here for the writer
-  SaveBatch incoming_;              // every frame handed over and not yet taken by the writer
-  size_t compactAt_ = 0;            // incoming_ size that makes the game thread fold it
+  SaveBatch incoming_;              // frames handed over and not yet taken by the writer
   uint64_t flushesAsked_ = 0;
   uint64_t flushesServed_ = 0;
   bool checkpointAsked_ = false;

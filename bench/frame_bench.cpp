@@ -1,0 +1,55 @@
+// frame_bench.cpp — the cost of one frame of "EndlessSpace" early and late in a run, and of a
+// name lookup as the number of objects grows. Both must stay flat.
+#include <benchmark/benchmark.h>
+
+#include "app/Game.h"
+
+namespace {
+
+using namespace mv;
+
+constexpr Nanos kFrame = kNanosPerSecond / 60;
+
+/// A game in "EndlessSpace" that has already flown `minutes` of game time.
+std::unique_ptr<Game> flown(int minutes) {
+  GameOptions o;
+  o.assets = MORVALON_BENCH_ASSETS;
+  auto g = std::make_unique<Game>(o);
+  std::string err;
+  if (!g->boot("EndlessSpace", err)) return nullptr;
+  for (long long i = 0; i < 60LL * 60 * minutes; ++i) g->world().frame(kFrame);
+  return g;
+}
+
+void BM_EndlessFrame(benchmark::State& state) {
+  auto g = flown(static_cast<int>(state.range(0)));
+  if (!g) {
+    state.SkipWithError("cannot boot EndlessSpace");
+    return;
+  }
+  World& w = g->world();
+  for (auto _ : state) w.frame(kFrame);
+  state.counters["objects"] = static_cast<double>(w.liveObjectCount());
+  state.counters["game_s_per_wall_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(30)->ArgName("minutes")->Unit(benchmark::kMicrosecond);
+
+void BM_FindByName(benchmark::State& state) {
+  GameOptions o;
+  o.assets = MORVALON_BENCH_ASSETS;
+  Game g(o);
+  std::string err;
+  if (!g.boot("Mainmenu", err)) {
+    state.SkipWithError("cannot boot Mainmenu");
+    return;
+  }
+  World& w = g.world();
+  const auto n = state.range(0);
+  for (long long i = 0; i < n; ++i) w.createObject("Filler" + std::to_string(i));
+  w.createObject("Needle");
+  for (auto _ : state) benchmark::DoNotOptimize(w.find("Needle"));
+}
+BENCHMARK(BM_FindByName)->Arg(10)->Arg(1000)->Arg(100000)->ArgName("objects");
+
+}  // namespace
