@@ -35,6 +35,22 @@ void BM_EndlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(30)->ArgName("minutes")->Unit(benchmark::kMicrosecond);
 
+void BM_BootToFirstFrame(benchmark::State& state) {
+  // Registry, assets, store and the first scene from cold files, then one frame.
+  for (auto _ : state) {
+    GameOptions o;
+    o.assets = MORVALON_BENCH_ASSETS;
+    Game g(o);
+    std::string err;
+    if (!g.boot(state.range(0) ? "EndlessSpace" : "Mainmenu", err)) {
+      state.SkipWithError("cannot boot");
+      return;
+    }
+    g.world().frame(kFrame);
+  }
+}
+BENCHMARK(BM_BootToFirstFrame)->Arg(0)->Arg(1)->ArgName("endless")->Unit(benchmark::kMillisecond);
+
 void BM_FindByName(benchmark::State& state) {
   GameOptions o;
   o.assets = MORVALON_BENCH_ASSETS;

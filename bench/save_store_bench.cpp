@@ -55,6 +55,17 @@ void BM_SaveCommit_TenUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCommit_TenUnchanged);
 
+// The end of a frame that changed nothing, alone: the headless runner pays this every frame.
+void BM_SaveCommit_NothingPending(benchmark::State& state) {
+  BenchStore bench;
+  mv::SaveStore& store = bench.store();
+  store.write(bench.keys()[0], 1);
+  store.commit();
+  store.flush();
+  for (auto _ : state) store.commit();
+}
+BENCHMARK(BM_SaveCommit_NothingPending);
+
 void BM_SaveCommit_TenChanged(benchmark::State& state) {
   BenchStore bench;
   mv::SaveStore& store = bench.store();

@@ -6,13 +6,17 @@
 
 #include "app/Demo.h"
 #include "app/ScenarioRunner.h"
+#include "app/SceneDocs.h"
+#include "game/GameComponents.h"
+#include "platform/EngineComponents.h"
 
 namespace {
 
 int usage(const char* why) {
   std::cerr << "morvalon: " << why << "\n"
             << "usage: morvalon [--assets DIR] [--save PATH] [--seed N]\n"
-            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR]\n";
+            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR]\n"
+            << "       morvalon --describe-scenes [--assets DIR]\n";
   return 2;
 }
 
@@ -20,6 +24,7 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
   bool headless = false;
+  bool describe = false;
   std::optional<std::string> script;
   mv::RunnerOptions opts;
   opts.assets = mv::defaultAssetsFolder();
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--headless") headless = true;
+    else if (a == "--describe-scenes") describe = true;
     else if (a == "--script") script = next("a file");
     else if (a == "--save") opts.save = next("a path");
     else if (a == "--assets") opts.assets = next("a folder");
@@ -55,6 +61,18 @@ int main(int argc, char** argv) {
   }
   if (!std::filesystem::exists(opts.assets / "scenes"))
     return usage(("no assets folder at " + opts.assets.string()).c_str());
+  if (describe) {
+    mv::Registry registry;
+    mv::registerEngineComponents(registry);
+    mv::registerGameComponents(registry);
+    mv::Assets assets(opts.assets, registry);
+    std::string error;
+    if (!mv::describeScenes(assets, std::cout, error)) {
+      std::cerr << "morvalon: " << error << "\n";
+      return 2;
+    }
+    return 0;
+  }
   if (headless || script) {
     if (!script) return usage("--headless needs --script FILE");
     mv::ScenarioRunner runner(opts, std::cout);

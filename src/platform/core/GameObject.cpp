@@ -11,10 +11,26 @@ namespace mv {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+/// cos and sin of an angle in degrees; exact for quarter turns, where float radians are not
+/// (a planet turned by -90 degrees must fly exactly along x, not 1e-7 off it).
+void cosSin(float degrees, float& c, float& s) {
+  const float q = degrees / 90.0f;
+  if (q == std::floor(q) && std::fabs(q) < 1e6f) {
+    static constexpr float kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    const int i = ((static_cast<int>(q) % 4) + 4) % 4;
+    c = kCos[i];
+    s = kSin[i];
+    return;
+  }
+  c = std::cos(degrees * kDegToRad);
+  s = std::sin(degrees * kDegToRad);
+}
+
 Vec3 rotateZ(Vec3 v, float degrees) {
   if (degrees == 0.0f) return v;
-  const float r = degrees * kDegToRad;
-  const float c = std::cos(r), s = std::sin(r);
+  float c, s;
+  cosSin(degrees, c, s);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 }  // namespace
@@ -54,9 +70,9 @@ void Transform::setRotation(float degrees) {
 }
 
 Vec2 Transform::up() const {
-  const float r = rotation() * kDegToRad;
-  if (r == 0.0f) return {0.0f, 1.0f};
-  return {-std::sin(r), std::cos(r)};
+  float c, s;
+  cosSin(rotation(), c, s);
+  return {-s, c};
 }
 
 void Transform::translateSelf(Vec3 delta) { setPosition(position() + rotateZ(delta, rotation())); }

@@ -110,8 +110,7 @@ void World::buildOne(const ObjectDesc& d, GameObject* parent, Built& out, const 
   for (auto& child : d.children) buildOne(child, &o, out, nullptr);
 }
 
-void World::assignFields(Built& b, const std::string& file) {
-  (void)file;
+void World::assignFields(Built& b) {
   BuiltContext ctx(*this, b.roots, b.descOf);
   for (std::size_t i = 0; i < b.order.size(); ++i) {
     GameObject* o = b.order[i];
@@ -137,38 +136,36 @@ void World::awakeAll(Built& b) {
   }
 }
 
-void World::build(const std::vector<ObjectDesc>& roots, const std::string& file, Built& out,
-                  GameObject* parent, const std::string* rootName) {
-  for (auto& r : roots) buildOne(r, parent, out, rootName ? rootName : &r.name);
-  assignFields(out, file);
+void World::build(const std::vector<ObjectDesc>& roots, Built& out) {
+  for (auto& r : roots) buildOne(r, nullptr, out, &r.name);
+  assignFields(out);
   attachPhysics(out);
   awakeAll(out);
 }
 
-GameObject* World::instantiate(const TemplateRef& t, Vec3 position, float rotationDeg, GameObject* parent) {
+GameObject* World::instantiate(const TemplateRef& t, Vec3 position, std::optional<float> rotation,
+                               GameObject* parent) {
   if (!t.ptr) {
     log_.write("Warning: instantiate without a template");
     return nullptr;
   }
   Built b;
   const std::string name = t.ptr->name + "(Clone)";
-  // Place the copy before its bodies exist, so they are created where the copy stands.
-  GameObject* made = nullptr;
-  {
-    buildOne(t.ptr->root, parent, b, &name);
-    made = b.order.front();
-    made->transform_.localRotation_ = 0.0f;
-    made->transform_.local_ = {0, 0, 0};
-    if (parent) {
-      made->transform_.setPosition(position);
-      made->transform_.setRotation(rotationDeg);
-    } else {
-      made->transform_.local_ = position;
-      made->transform_.localRotation_ = rotationDeg;
-    }
+  buildOne(t.ptr->root, parent, b, &name);
+  // Placed before its bodies exist, so they are created where the copy stands.
+  GameObject* made = b.order.front();
+  const float rotationDeg = rotation.value_or(t.ptr->root.rotation);
+  made->transform_.localRotation_ = 0.0f;
+  made->transform_.local_ = {0, 0, 0};
+  if (parent) {
+    made->transform_.setPosition(position);
+    made->transform_.setRotation(rotationDeg);
+  } else {
+    made->transform_.local_ = position;
+    made->transform_.localRotation_ = rotationDeg;
   }
   const ObjectId id = made->id_;
-  assignFields(b, t.ptr->file);
+  assignFields(b);
   attachPhysics(b);
   awakeAll(b);
   return table_.get(id);  // an awake() may have destroyed the copy at once
@@ -176,7 +173,7 @@ GameObject* World::instantiate(const TemplateRef& t, Vec3 position, float rotati
 
 void World::buildScene(const SceneDesc& scene) {
   Built b;
-  build(scene.roots, scene.file, b, nullptr, nullptr);
+  build(scene.roots, b);
 }
 
 }  // namespace mv

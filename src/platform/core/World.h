@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>         // Required for: std::unique_ptr
+#include <optional>       // Required for: std::optional
 #include <string>         // Required for: std::string
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
@@ -58,8 +59,10 @@ class World {
   T& addComponent(GameObject& obj) {
     return static_cast<T&>(*addComponent(obj, *registry_.find<T>()));
   }
-  /// A copy of a template at a world position, named "<template>(Clone)"; null if `t` is empty.
-  GameObject* instantiate(const TemplateRef& t, Vec3 position, float rotationDeg = 0.0f,
+  /// A copy of a template at a world position, named "<template>(Clone)", turned by
+  /// `rotationDeg` (the template's own rotation when none is given); null if `t` is empty or the
+  /// copy destroyed itself while it woke.
+  GameObject* instantiate(const TemplateRef& t, Vec3 position, std::optional<float> rotationDeg = std::nullopt,
                           GameObject* parent = nullptr);
   /// Destroys `obj` and its children at the end of the frame; from now on they are not found.
   void destroy(GameObject& obj);
@@ -126,10 +129,9 @@ class World {
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
   Component& makeComponent(GameObject& obj, const TypeInfo& type);
-  void build(const std::vector<ObjectDesc>& roots, const std::string& file, Built& out,
-             GameObject* parent, const std::string* rootName);
+  void build(const std::vector<ObjectDesc>& roots, Built& out);
   void buildOne(const ObjectDesc& d, GameObject* parent, Built& out, const std::string* nameOverride);
-  void assignFields(Built& b, const std::string& file);
+  void assignFields(Built& b);
   void attachPhysics(Built& b);
   void awakeAll(Built& b);
   void awakeComponent(Component& c);

@@ -14,10 +14,9 @@ class FoldedBatch {
  public:
   /// True when no frame is waiting.
   bool empty() const noexcept { return batch_.empty(); }
-  /// Folds in a committed frame and leaves `frame` empty. The first frame after the batch was
-  /// taken is swapped in whole; later ones cost one lookup per change.
+  /// Folds in a committed frame, leaving it empty: swapped in whole if first, else a lookup per change.
   void add(SaveBatch& frame);
-  /// The folded changes, for handing over. Whoever takes them leaves the batch empty.
+  /// The folded changes, for handing over; whoever takes them leaves the batch empty.
   SaveBatch& batch() noexcept { return batch_; }
 
  private:

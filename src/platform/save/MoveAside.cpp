@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>  // Required for: renameat2(), RENAME_NOREPLACE
-#include <ctime>   // Required for: localtime_r(), strftime()
-#include <fcntl.h>  // Required for: AT_FDCWD
+#include <cstdio>    // Required for: renameat2(), RENAME_NOREPLACE
+#include <ctime>     // Required for: localtime_r(), strftime()
+#include <fcntl.h>   // Required for: AT_FDCWD
 #include <unistd.h>  // Required for: link(), unlink()
 
 namespace mv {

@@ -14,9 +14,11 @@ struct MovedAside {
   std::error_code error;     ///< set when the file (or one of its companions) was not moved
 };
 
-/// Moves `file` to `<file>.unreadable-<YYYYMMDD-HHMMSS>[-N]`, together with its SQLite companions
-/// (-wal, -shm, -journal) under the same new name plus their suffix. The name is chosen so that
-/// no existing file is ever replaced; nothing is deleted.
+// The new name is `<file>.unreadable-<YYYYMMDD-HHMMSS>`, with `-2`, `-3`, ... appended when that
+// is taken; SQLite's companions (-wal, -shm, -journal) follow under the new name plus their
+// suffix. No existing file is ever replaced and nothing is deleted.
+
+/// Moves `file` and its companions to a fresh `.unreadable-<timestamp>` name.
 MovedAside moveAside(const std::filesystem::path& file);
 
 }  // namespace mv

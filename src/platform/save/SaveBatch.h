@@ -18,13 +18,12 @@ struct SaveBatch {
 
   /// Every row is deleted before `changes` are applied.
   bool clearsAll = false;
-  /// In the order made; a flat vector so a frame's hand-over allocates nothing for short keys.
+  /// In the order made: a flat vector, so handing a frame over allocates nothing for short keys.
   std::vector<Change> changes;
 
   /// True when applying the batch would change nothing.
   bool empty() const noexcept { return !clearsAll && changes.empty(); }
-  /// Appends a later frame: applying the result equals applying both in turn. Leaves `later`
-  /// empty, its capacity intact for reuse.
+  /// Appends a later frame (same effect as applying both in turn); leaves `later` empty for reuse.
   void append(SaveBatch&& later);
   /// Keeps one change per key (the last), sorted by key; drops removals a clear makes moot.
   void compact();

@@ -135,7 +135,9 @@ void SaveStore::passOnMessages() {
   }
 }
 
-std::unique_ptr<SaveStore> SaveStore::memory() { return std::unique_ptr<SaveStore>(new SaveStore(nullptr, {})); }
+std::unique_ptr<SaveStore> SaveStore::memory() {
+  return std::unique_ptr<SaveStore>(new SaveStore(nullptr, {}));
+}
 
 std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<void(std::string_view)> log) {
   SqliteBackend::Opened opened = SqliteBackend::open(file, log);

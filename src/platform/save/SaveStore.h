@@ -1,15 +1,15 @@
 // SaveStore.h — the game's saved values: 32-bit integers under case-sensitive text keys.
 // Reads and writes touch only memory; commit() at the end of a frame hands the frame's changes
 // to a writer thread that owns the SQLite file. Needs SaveWriter (SQLite) for open().
-// Single-threaded: the game thread alone calls a store.
+// Single-threaded: the game thread alone calls a store. The log callback given to open() is
+// called on that thread too (during open(), commit(), flush(), abandon() and the destructor)
+// and must outlive the store.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,16 +35,13 @@ class SaveStore {
   void remove(std::string_view key);
   /// Deletes every key.
   void clear();
-  /// End of frame: hands all changes since the last commit to the writer as one transaction.
-  /// Without a change it does nothing and touches no file.
+  /// End of frame: hands this frame's changes to the writer as one transaction; no change, no file touched.
   void commit();
   /// Blocks until everything committed so far is on disk (or its write failed and was logged).
   void flush();
   /// At scene loads and pauses: lets the writer fold its write-ahead log into the database.
   void quietMoment();
-  /// Ends like a killed process would: what commit() handed over is written, uncommitted
-  /// changes are dropped, the file is closed as is. The store keeps answering from memory
-  /// afterwards but saves nothing more.
+  /// Ends as a kill would: committed frames are written, the rest dropped; then memory-only.
   void abandon();
   /// Every key and its value, sorted by key (bytewise).
   std::vector<std::pair<std::string, int32_t>> entries() const;
@@ -55,13 +52,10 @@ class SaveStore {
 
   /// A store that keeps everything in memory only.
   static std::unique_ptr<SaveStore> memory();
-  /// The store saved in `file` (created with its folder if needed). Problems with the file are
-  /// reported through `log`, one line each, on the calling thread during open() and later
-  /// during commit(), flush() and the destructor; the store then keeps running in memory.
-  /// `log` must outlive the store.
-  static std::unique_ptr<SaveStore> open(const std::filesystem::path& file, std::function<void(std::string_view)> log);
-  /// $XDG_DATA_HOME/morvalon/save.db when XDG_DATA_HOME is absolute, else
-  /// ~/.local/share/morvalon/save.db.
+  /// The store saved in `file` (folder created as needed); problems are logged, then it runs in memory.
+  static std::unique_ptr<SaveStore> open(const std::filesystem::path& file,
+                                         std::function<void(std::string_view)> log);
+  /// $XDG_DATA_HOME/morvalon/save.db when XDG_DATA_HOME is absolute, else ~/.local/share/morvalon/save.db.
   static std::filesystem::path defaultLocation();
 
   /// A clean close: commits pending changes and waits until they are on disk.
@@ -85,9 +79,9 @@ class SaveStore {
   void passOnMessages();
 
   Values values_;
-  SaveBatch pending_;   // this frame's changes, not committed yet
+  SaveBatch pending_;     // this frame's changes, not committed yet
   FoldedBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
-  uint64_t frame_ = 1;  // advances whenever pending_ is committed or dropped
+  uint64_t frame_ = 1;    // advances whenever pending_ is committed or dropped
   std::unique_ptr<SaveWriter> writer_;
   std::function<void(std::string_view)> log_;
   uint64_t commits_ = 0;

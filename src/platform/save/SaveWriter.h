@@ -27,28 +27,26 @@ class SaveWriter {
     AsIfKilled,  ///< leave the write-ahead log exactly as a killed process would
   };
 
-  /// Starts the writer thread, which owns `backend` from now on. Throws std::system_error when
-  /// no thread can be started.
+  /// Starts the writer thread, which owns `backend` from now on; throws std::system_error if it can't.
   explicit SaveWriter(std::unique_ptr<SqliteBackend> backend);
   /// Writes everything handed over, then closes tidily.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
-  /// Takes over `frame` when the writer has taken everything before it, leaving `frame` empty
-  /// (with the writer's spare capacity, so steady frames allocate nothing). Never waits:
-  /// returns false, `frame` untouched, while the writer is behind or holds the hand-over point;
-  /// the caller folds the next frames in and tries again.
+  // trySubmit() leaves `frame` with the writer's emptied list in exchange, so steady frames
+  // allocate nothing. It returns false, `frame` untouched, while the writer is still behind or
+  // holds the hand-over point; the caller folds later frames in and tries again.
+
+  /// Takes over `frame` if the writer has taken all before it; never waits.
   bool trySubmit(SaveBatch& frame);
-  /// Takes over `frame` in any case; waits the few microseconds the writer may hold the
-  /// hand-over point.
+  /// Takes over `frame` in any case, waiting the microseconds the writer may hold the lock.
   void submit(SaveBatch& frame);
-  /// Blocks until every batch handed over so far was written, or its write failed (and was
-  /// logged; a failed batch is retried now and with every later one).
+  /// Blocks until all handed over so far was written, or retried once more and failed (logged).
   void flush();
   /// Asks for a checkpoint as soon as the writer has nothing to write.
   void requestCheckpoint();
-  /// Writes what was handed over, stops the thread and closes the file. Later calls do nothing.
+  /// Writes what was handed over, stops the thread and closes the file; later calls do nothing.
   void close(Ending ending);
   /// True when log lines wait to be taken; cheap enough for every frame.
   bool hasMessages() const noexcept { return hasMessages_.load(std::memory_order_acquire); }

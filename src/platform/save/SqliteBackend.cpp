@@ -117,8 +117,8 @@ Reading readStore(sqlite3* db) {
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     const int64_t value = sqlite3_column_int64(st.get(), 1);
     if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT ||
-        sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER ||
-        value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
       return foreign("a row holds something other than a text key and a 32-bit integer");
     }
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
@@ -135,7 +135,8 @@ Reading readStore(sqlite3* db) {
 // write-ahead log is left (its frames would be missed) and not for a file another process
 // holds (that one may be changing under us).
 Reading readWithoutWriting(const fs::path& file, int failure) {
-  if (failure != SQLITE_READONLY && failure != SQLITE_CANTOPEN && failure != SQLITE_PERM) return failed({}, failure);
+  if (failure != SQLITE_READONLY && failure != SQLITE_CANTOPEN && failure != SQLITE_PERM)
+    return failed({}, failure);
   std::error_code ec;
   fs::path wal = file;
   wal += "-wal";
@@ -153,7 +154,8 @@ Reading readWithoutWriting(const fs::path& file, int failure) {
   }
   uri += "?immutable=1";
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(uri.c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) return failed({}, rc);
   return readStore(db.get());
@@ -188,8 +190,8 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
   // Second round: the unreadable file has been moved aside and a fresh one takes its place.
   for (int round = 0; round < 2; ++round) {
     sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (opened != SQLITE_OK) {
       say(kPrefix + std::string("cannot open ") + quoted(file) + " (" +
@@ -216,7 +218,8 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
     }
     if (reading.kind == Reading::Kind::Foreign) {
       db.reset();
-      const std::string what = kPrefix + quoted(file) + " is not a readable save store (" + reading.reason + ")";
+      const std::string what =
+          kPrefix + quoted(file) + " is not a readable save store (" + reading.reason + ")";
       if (round > 0) {
         say(what + kMemoryOnly);
         return out;
@@ -228,8 +231,8 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
         return out;
       }
       if (moved.error) {
-        say(what + "; moved it to " + quoted(moved.to) + " but could not move its -wal/-shm/-journal files (" +
-            moved.error.message() + ")" + kMemoryOnly);
+        say(what + "; moved it to " + quoted(moved.to) +
+            " but could not move its -wal/-shm/-journal files (" + moved.error.message() + ")" + kMemoryOnly);
         return out;
       }
       say(what + "; moved it to " + quoted(moved.to) + " and starting with an empty store");
@@ -287,9 +290,10 @@ bool SqliteBackend::prepare() {
     return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, s, nullptr) == SQLITE_OK;
   };
   return make("BEGIN IMMEDIATE", &begin_) && make("COMMIT", &commit_) && make("ROLLBACK", &rollback_) &&
-         make("INSERT INTO store(key, value) VALUES(?1, ?2) "
-              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-              &upsert_) &&
+         make(
+             "INSERT INTO store(key, value) VALUES(?1, ?2) "
+             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+             &upsert_) &&
          make("DELETE FROM store WHERE key = ?1", &erase_) && make("DELETE FROM store", &eraseAll_);
 }
 

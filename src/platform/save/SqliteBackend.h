@@ -33,13 +33,16 @@ class SqliteBackend {
  public:
   /// What open() found.
   struct Opened {
-    std::unique_ptr<SqliteBackend> backend;               ///< null when nothing can be saved
+    std::unique_ptr<SqliteBackend> backend;                ///< null when nothing can be saved
     std::vector<std::pair<std::string, int32_t>> entries;  ///< the rows the file held, by key
   };
 
-  /// Opens or creates the store at `file`, creating its folder. A file that is not a readable
-  /// store is moved aside and replaced by a fresh one; when the file cannot be used at all the
-  /// backend is null. Every such event is reported through `log` as one line.
+  // open() creates the folder and the file as needed. A file that is not a readable store is
+  // moved aside and replaced by a fresh one; one that cannot be used at all (permissions,
+  // locked by another process) is left alone and the backend is null. Each such event is one
+  // line through `log`. A cleanly closed store in a read-only folder still yields its entries.
+
+  /// Opens or creates the store at `file`; see above for what happens to files it cannot use.
   static Opened open(const std::filesystem::path& file, const SaveLog& log);
 
   ~SqliteBackend();

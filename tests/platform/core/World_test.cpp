@@ -36,6 +36,9 @@ class Probe : public Component {
   void onTriggerEnter(GameObject& other) override {
     journal().push_back(gameObject().name() + ".trigger " + other.name());
   }
+  void onCollisionEnter(GameObject& other) override {
+    journal().push_back(gameObject().name() + ".collision " + other.name());
+  }
   void Tick() { ++ticks; }
   void Add(int32_t n) { ticks += n; }
 
@@ -251,23 +254,37 @@ TEST_F(WorldTest, ATemplateThatIncludesItselfIsAnError) {
   EXPECT_NE(err.find("includes itself"), std::string::npos) << err;
 }
 
-TEST_F(WorldTest, TriggerBeginsReachBothObjectsAndDirectMovesMoveBodies) {
+TEST_F(WorldTest, ContactBeginsReachBothObjectsAndDirectMovesMoveBodies) {
   tw.scene("S", R"({"objects": [
     {"name": "Ball", "components": [{"type": "Rigidbody2D", "gravityScale": 0}, {"type": "CircleCollider2D", "radius": 0.5},
                                     {"type": "Probe"}]},
     {"name": "Zone", "position": [0, 10], "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [4, 1]},
-                                                          {"type": "Probe"}]}
+                                                          {"type": "Probe"}]},
+    {"name": "Wall", "position": [20, 0], "components": [{"type": "BoxCollider2D", "size": [1, 4]}],
+     "children": [{"name": "Ghost", "position": [0, 50], "components": [{"type": "CircleCollider2D", "mask": 0}]}]}
   ]})");
   ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  auto contacts = [] {
+    std::vector<std::string> out;
+    for (auto& j : journal())
+      if (j.find("trigger") != std::string::npos || j.find("collision") != std::string::npos) out.push_back(j);
+    std::sort(out.begin(), out.end());  // which side hears it first is Box2D's choice
+    journal().clear();
+    return out;
+  };
   tw.frames(3);
-  journal().clear();
+  EXPECT_TRUE(contacts().empty());
   tw.world().find("Ball")->transform().setPosition({0, 10, 0});
   tw.frames(3);
-  std::vector<std::string> contacts;
-  for (auto& j : journal())
-    if (j.find("trigger") != std::string::npos) contacts.push_back(j);
-  std::sort(contacts.begin(), contacts.end());  // which side hears it first is Box2D's choice
-  EXPECT_EQ(contacts, (std::vector<std::string>{"Ball.trigger Zone", "Zone.trigger Ball"}));
+  EXPECT_EQ(contacts(), (std::vector<std::string>{"Ball.trigger Zone", "Zone.trigger Ball"}));
+  // A wall carries no probe of its own: only the ball hears that one.
+  tw.world().find("Ball")->transform().setPosition({19.2f, 0, 0});
+  tw.frames(3);
+  EXPECT_EQ(contacts(), (std::vector<std::string>{"Ball.collision Wall"}));
+  // A collider whose mask meets nothing never reports.
+  tw.world().find("Ball")->transform().setPosition({20, 50, 0});
+  tw.frames(3);
+  EXPECT_TRUE(contacts().empty());
 }
 
 }  // namespace

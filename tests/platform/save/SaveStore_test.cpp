@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/save/FoldedBatch.h"
+
 namespace mv {
 namespace {
 namespace fs = std::filesystem;
@@ -41,8 +43,8 @@ class TempDir {
   ~TempDir() {
     std::error_code ec;
     // Tests make folders read-only; give them back so they can be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(path_, ec);
@@ -78,7 +80,8 @@ class Peek {
   Entries rows() {
     Entries out;
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr),
+              SQLITE_OK);
     while (sqlite3_step(s) == SQLITE_ROW) {
       out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                                    static_cast<size_t>(sqlite3_column_bytes(s, 0))),
@@ -129,10 +132,10 @@ enum class Backend { Memory, File };
 class SaveStoreSemantics : public ::testing::TestWithParam<Backend> {
  protected:
   std::unique_ptr<SaveStore> make() {
-    return GetParam() == Backend::Memory ? SaveStore::memory()
-                                         : SaveStore::open(dir.path() / "save.db", [this](std::string_view line) {
-                                             lines.emplace_back(line);
-                                           });
+    return GetParam() == Backend::Memory
+               ? SaveStore::memory()
+               : SaveStore::open(dir.path() / "save.db",
+                                 [this](std::string_view line) { lines.emplace_back(line); });
   }
   void TearDown() override { EXPECT_TRUE(lines.empty()) << lines.front(); }
 
@@ -260,6 +263,7 @@ TEST_F(SaveStoreFile, FrameWithoutChangeTouchesNoFile) {
   Peek peek(file);
   const int64_t version = peek.dataVersion();
   const auto walSize = fs::file_size(fs::path(file) += "-wal");
+  const uint64_t commits = store->commitCount();
 
   for (int frame = 0; frame < 100; ++frame) {
     for (int i = 0; i < 10; ++i) store->write("key" + std::to_string(i), i);
@@ -267,6 +271,7 @@ TEST_F(SaveStoreFile, FrameWithoutChangeTouchesNoFile) {
     store->commit();
   }
   store->flush();
+  EXPECT_EQ(store->commitCount(), commits);
   EXPECT_EQ(peek.dataVersion(), version);
   EXPECT_EQ(fs::file_size(fs::path(file) += "-wal"), walSize);
 
@@ -365,6 +370,39 @@ TEST_F(SaveStoreFile, WriteFailuresAreLoggedOnceRetriedAndNothingIsLost) {
   EXPECT_EQ(other.rows(), (Entries{{"c", 3}, {"d", 4}}));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("works again"), std::string::npos) << lines[1];
+}
+
+TEST_F(SaveStoreFile, FramesFoldedWhileTheWriterIsStuckAllArrive) {
+  auto store = open();
+  store->write("seed", 1);
+  store->commit();
+  store->flush();
+  Peek other(file);
+  ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // the writer stalls on the lock meanwhile
+
+  // Writes, removals and the odd clear over a few keys, in a fixed pseudo-random order.
+  uint32_t rng = 12345;
+  auto next = [&rng] { return rng = rng * 1103515245u + 12345u; };
+  for (int frame = 0; frame < 3000; ++frame) {
+    for (int op = 0; op < 4; ++op) {
+      const std::string key = "k" + std::to_string(next() % 7);
+      switch (next() % 10) {
+        case 0:
+          store->remove(key);
+          break;
+        case 1:
+          if (next() % 50 == 0) store->clear();
+          break;
+        default:
+          store->write(key, static_cast<int32_t>(next() % 5));
+          break;
+      }
+    }
+    store->commit();
+  }
+  ASSERT_TRUE(other.exec("COMMIT"));
+  store->flush();
+  EXPECT_EQ(other.rows(), store->entries());
 }
 
 TEST_F(SaveStoreFile, QuietMomentMovesTheLogIntoTheDatabase) {
@@ -480,8 +518,10 @@ TEST(SaveBatch, FoldedFramesEqualApplyingThemInTurn) {
        batch(false, {{"a", 1}, {"b", 3}, {"c", 4}})},
       {"last change within a frame wins", batch(false, {{"a", 1}, {"a", gone}, {"a", 7}}), batch(false, {}),
        batch(false, {{"a", 7}})},
-      {"removal after write", batch(false, {{"a", 1}}), batch(false, {{"a", gone}}), batch(false, {{"a", gone}})},
-      {"write after removal", batch(false, {{"a", gone}}), batch(false, {{"a", 5}}), batch(false, {{"a", 5}})},
+      {"removal after write", batch(false, {{"a", 1}}), batch(false, {{"a", gone}}),
+       batch(false, {{"a", gone}})},
+      {"write after removal", batch(false, {{"a", gone}}), batch(false, {{"a", 5}}),
+       batch(false, {{"a", 5}})},
       {"later clear drops earlier changes", batch(false, {{"a", 1}}), batch(true, {{"b", 2}}),
        batch(true, {{"b", 2}})},
       {"earlier clear stays, moot removals go", batch(true, {{"a", 1}, {"x", gone}}),
@@ -495,6 +535,65 @@ TEST(SaveBatch, FoldedFramesEqualApplyingThemInTurn) {
     EXPECT_EQ(c.first.clearsAll, c.expected.clearsAll);
     EXPECT_EQ(c.first.changes, c.expected.changes);
   }
+}
+
+TEST(FoldedBatch, FoldsFramesToTheirLastChangePerKey) {
+  using Changes = std::vector<SaveBatch::Change>;
+  constexpr std::nullopt_t gone = std::nullopt;
+  auto frame = [](bool clears, Changes changes) {
+    SaveBatch b;
+    b.clearsAll = clears;
+    b.changes = std::move(changes);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<SaveBatch> frames;
+    SaveBatch expected;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one frame goes over as it is",
+                   {frame(false, {{"a", 1}, {"a", gone}, {"a", 2}})},
+                   frame(false, {{"a", 1}, {"a", gone}, {"a", 2}})});
+  cases.push_back({"later frames update in place and append new keys",
+                   {frame(false, {{"a", 1}, {"b", 2}}), frame(false, {{"b", gone}, {"c", 3}}),
+                    frame(false, {{"a", 4}, {"b", 5}})},
+                   frame(false, {{"a", 4}, {"b", 5}, {"c", 3}})});
+  cases.push_back({"a key named twice in the first frame",
+                   {frame(false, {{"a", 1}, {"a", gone}, {"a", 2}}), frame(false, {{"a", 3}})},
+                   frame(false, {{"a", 1}, {"a", gone}, {"a", 3}})});
+  cases.push_back({"a clear replaces what came before",
+                   {frame(false, {{"a", 1}}), frame(true, {{"b", 2}}), frame(false, {{"a", 3}})},
+                   frame(true, {{"b", 2}, {"a", 3}})});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FoldedBatch folded;
+    for (SaveBatch& f : c.frames) {
+      folded.add(f);
+      EXPECT_TRUE(f.empty());
+    }
+    EXPECT_EQ(folded.batch().clearsAll, c.expected.clearsAll);
+    EXPECT_EQ(folded.batch().changes, c.expected.changes);
+  }
+}
+
+TEST(FoldedBatch, StartsAfreshOnceTheBatchWasTaken) {
+  FoldedBatch folded;
+  SaveBatch first, second, third;
+  first.changes = {{"x", 1}, {"y", 2}, {"z", 3}};
+  second.changes = {{"z", 4}};
+  folded.add(first);
+  folded.add(second);  // builds the index: z is change 2
+  SaveBatch taken;
+  std::swap(taken, folded.batch());  // what the writer does on hand-over
+  ASSERT_TRUE(folded.empty());
+
+  third.changes = {{"z", 5}};
+  SaveBatch fourth;
+  fourth.changes = {{"w", 6}, {"z", 7}};
+  folded.add(third);
+  folded.add(fourth);
+  EXPECT_EQ(folded.batch().changes, (std::vector<SaveBatch::Change>{{"z", 7}, {"w", 6}}));
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ class Db {
   Entries rows() {
     Entries out;
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr),
+              SQLITE_OK);
     while (sqlite3_step(s) == SQLITE_ROW) {
       out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                                    static_cast<size_t>(sqlite3_column_bytes(s, 0))),
@@ -212,24 +213,29 @@ const UnreadableCase kUnreadable[] = {
     {"random bytes", [](const fs::path& f) { spit(f, randomBytes(8192, 7)); }},
     {"text file", [](const fs::path& f) { spit(f, "Highscore: 12345\nPilot: Kai\n"); }},
     {"database of another program",
-     [](const fs::path& f) { makeDb(f, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)"); }},
+     [](const fs::path& f) {
+       makeDb(f, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)");
+     }},
     {"store table with other columns",
      [](const fs::path& f) { makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value TEXT, note)"); }},
     {"value beyond 32 bits",
      [](const fs::path& f) {
-       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
-                 "INSERT INTO store VALUES('coins', 1099511627776)");
+       makeDb(f,
+              "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+              "INSERT INTO store VALUES('coins', 1099511627776)");
      }},
     {"text where a value belongs",
      [](const fs::path& f) {
-       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
-                 "INSERT INTO store VALUES('coins', 'many')");
+       makeDb(f,
+              "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+              "INSERT INTO store VALUES('coins', 'many')");
      }},
     {"damaged pages",
      [](const fs::path& f) {
-       makeDb(f, "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                 "INSERT INTO store SELECT 'key-' || i, i FROM n");
+       makeDb(f,
+              "CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+              "INSERT INTO store SELECT 'key-' || i, i FROM n");
        std::string bytes = slurp(f);
        for (size_t i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
        spit(f, bytes);
@@ -269,7 +275,8 @@ TEST_F(SqliteBackendTest, CompanionFilesTravelWithTheUnreadableFile) {
   {
     // Another program's database in WAL mode, its last row only in the log, as after a crash.
     Db other(file);
-    other.exec("PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)");
+    other.exec(
+        "PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)");
     ASSERT_EQ(sqlite3_db_config(other.raw(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
   }
   ASSERT_TRUE(fs::exists(file + "-wal"));
