@@ -1,6 +1,6 @@
 // save_store_bench.cpp — the save store's end-of-frame cost on the SQLite backend: ten values
-// written unchanged (the usual frame) and ten values changed every frame (the busiest).
-// Needs Google Benchmark and a writable temp folder.
+// written unchanged (the usual frame), ten values changed every frame (the busiest), and the
+// bare commit of a frame with nothing pending. Needs Google Benchmark and a writable temp folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,7 +8,10 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "platform/save/SaveStore.h"
 

@@ -71,8 +71,8 @@ class SaveWriter {
   bool stopping_ = false;
   std::vector<std::string> messages_;
 
-  // The writer sleeps on this; the game thread raises it without ever taking a lock that the
-  // writer could hold while descheduled.
+  // The writer sleeps on this. Raising it is a plain store and futex wake, so the game thread
+  // never waits on anything the writer could be holding while descheduled.
   std::atomic<int> work_{0};
   std::atomic<bool> hasMessages_{false};
 
