@@ -14,6 +14,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   go.assets = options.assets;
   go.save = options.save ? *options.save : SaveStore::defaultLocation();
   if (options.seed) go.seed = *options.seed;
+  go.logFile = options.logFile;
   Game game(go);
   std::string error;
   out << "Morvalon (headless demo; the window comes later)\n";
@@ -34,7 +35,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
     for (int f = 0; f < 60; ++f) {
       // A lazy autopilot: weave gently from side to side.
       const float t = w.time().time();
-      w.input().holdAxis(Axis::Touch, std::sin(t * 0.8f));
+      w.input().holdAxis(Axis::Touch, std::cos(t * 0.8f));
       w.frame(frame);
     }
     if (second % 10 == 0) {
@@ -44,7 +45,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
       out << "t=" << second << "s";
       if (p) out << "  planet at " << formatVec3(p->transform().position());
       if (pm) out << "  SpeedUp " << formatFloat(pm->SpeedUp);
-      out << "  pieces " << w.liveObjectCount();
+      out << "  objects " << w.liveObjectCount();
       if (m) out << "  Monde " << m->Monde << "  XP " << m->XP;
       out << "\n";
     }

@@ -250,6 +250,7 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     go.assets = options_.assets;
     go.save = savePath_;
     go.seed = seed_;
+    go.logFile = options_.logFile;
     game_ = std::make_unique<Game>(go);
     std::string error;
     if (!game_->boot(w.size() > 1 ? w[1] : "Mainmenu", error)) fail("boot failed: " + error);

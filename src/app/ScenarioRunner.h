@@ -19,6 +19,7 @@ struct RunnerOptions {
   std::filesystem::path assets;
   std::optional<std::filesystem::path> save;  ///< none: a fresh temporary save, removed at the end
   std::optional<uint64_t> seed;
+  std::optional<std::filesystem::path> logFile;  ///< also write the debug log here
 };
 
 class ScenarioRunner {

@@ -14,8 +14,8 @@ namespace {
 
 int usage(const char* why) {
   std::cerr << "morvalon: " << why << "\n"
-            << "usage: morvalon [--assets DIR] [--save PATH] [--seed N]\n"
-            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR]\n"
+            << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
+            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
             << "       morvalon --describe-scenes [--assets DIR]\n";
   return 2;
 }
@@ -28,7 +28,6 @@ int main(int argc, char** argv) {
   std::optional<std::string> script;
   mv::RunnerOptions opts;
   opts.assets = mv::defaultAssetsFolder();
-  std::optional<std::string> save;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&](const char* what) -> std::string {
@@ -43,6 +42,7 @@ int main(int argc, char** argv) {
     else if (a == "--script") script = next("a file");
     else if (a == "--save") opts.save = next("a path");
     else if (a == "--assets") opts.assets = next("a folder");
+    else if (a == "--log") opts.logFile = next("a file");
     else if (a == "--seed") {
       const std::string s = next("a number");
       try {

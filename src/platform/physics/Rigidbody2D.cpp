@@ -18,10 +18,12 @@ BodyId Rigidbody2D::ensureBody() {
   if (o.destroyed()) return 0;
   if (uint32_t old = world().bodyOf(o)) pw.destroyBody(old);  // a static body a collider made first
   BodyDef d;
-  d.type = bodyType;
+  d.type = type_;
   d.position = transform().position().xy();
   d.angle = transform().rotation() * kDegToRad;
-  d.gravityScale = gravityScale;
+  d.gravityScale = gravity_;
+  d.velocity = startVelocity_;
+  d.angularVelocity = startAngular_;
   d.linearDamping = linearDrag;
   d.angularDamping = angularDrag;
   d.fixedRotation = fixedRotation;
@@ -33,15 +35,26 @@ BodyId Rigidbody2D::ensureBody() {
   return body_;
 }
 
-Vec2 Rigidbody2D::velocity() const { return body_ ? world().physics().velocity(body_) : Vec2{}; }
+void Rigidbody2D::setBodyType(BodyType t) {
+  type_ = t;
+  if (body_) world().physics().setType(body_, t);
+}
+void Rigidbody2D::setGravityScale(float g) {
+  gravity_ = g;
+  if (body_) world().physics().setGravityScale(body_, g);
+}
+
+Vec2 Rigidbody2D::velocity() const { return body_ ? world().physics().velocity(body_) : startVelocity_; }
 void Rigidbody2D::setVelocity(Vec2 v) {
   if (body_) world().physics().setVelocity(body_, v);
+  else startVelocity_ = v;
 }
 float Rigidbody2D::angularVelocity() const {
-  return body_ ? world().physics().angularVelocity(body_) * kRadToDeg : 0.0f;
+  return (body_ ? world().physics().angularVelocity(body_) : startAngular_) * kRadToDeg;
 }
 void Rigidbody2D::setAngularVelocity(float deg) {
   if (body_) world().physics().setAngularVelocity(body_, deg * kDegToRad);
+  else startAngular_ = deg * kDegToRad;
 }
 void Rigidbody2D::addForce(Vec2 f, ForceMode mode) {
   if (!body_) return;
@@ -54,8 +67,8 @@ void Rigidbody2D::addTorque(float torque) {
 float Rigidbody2D::mass() const { return body_ ? world().physics().mass(body_) : 0.0f; }
 
 void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
-  t.field("bodyType", &Rigidbody2D::bodyType)
-      .field("gravityScale", &Rigidbody2D::gravityScale)
+  t.property("bodyType", &Rigidbody2D::bodyType, &Rigidbody2D::setBodyType, true)
+      .property("gravityScale", &Rigidbody2D::gravityScale, &Rigidbody2D::setGravityScale, true)
       .field("linearDrag", &Rigidbody2D::linearDrag)
       .field("angularDrag", &Rigidbody2D::angularDrag)
       .field("fixedRotation", &Rigidbody2D::fixedRotation)

@@ -12,13 +12,17 @@ enum class ForceMode { Force, Impulse };
 
 class Rigidbody2D : public Component {
  public:
-  BodyType bodyType = BodyType::Dynamic;  ///< Dynamic, Kinematic or Static
-  float gravityScale = 1.0f;              ///< factor on the world's gravity
   float linearDrag = 0.0f;                ///< per second
   float angularDrag = 0.05f;              ///< per second
   bool fixedRotation = false;             ///< never turns
   bool continuous = false;                ///< continuous collision (fast small bodies)
 
+  /// Dynamic, Kinematic or Static.
+  BodyType bodyType() const { return type_; }
+  void setBodyType(BodyType t);
+  /// Factor on the world's gravity.
+  float gravityScale() const { return gravity_; }
+  void setGravityScale(float g);
   /// Velocity of the body, world units per second.
   Vec2 velocity() const;
   void setVelocity(Vec2 v);
@@ -42,6 +46,10 @@ class Rigidbody2D : public Component {
 
  private:
   BodyId body_ = 0;
+  BodyType type_ = BodyType::Dynamic;
+  float gravity_ = 1.0f;
+  Vec2 startVelocity_{};       // a velocity set before the body exists (from the scene)
+  float startAngular_ = 0.0f;  // likewise, radians per second
 };
 
 template <>
