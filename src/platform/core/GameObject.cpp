@@ -75,7 +75,10 @@ Vec2 Transform::up() const {
   return {-s, c};
 }
 
-void Transform::translateSelf(Vec3 delta) { setPosition(position() + rotateZ(delta, rotation())); }
+void Transform::translateSelf(Vec3 delta) {
+  if (delta == Vec3{}) return;  // no teleport of the body when there is nothing to move
+  setPosition(position() + rotateZ(delta, rotation()));
+}
 
 // ---- GameObject -----------------------------------------------------------------------------
 

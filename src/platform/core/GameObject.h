@@ -85,6 +85,8 @@ class GameObject {
   /// True from the destroy() call on.
   bool destroyed() const { return destroyed_; }
   bool persistent() const { return persistent_; }
+  /// True while its body is parked far from the camera: its per-frame hooks do not run.
+  bool sleeping() const { return sleeping_; }
 
  private:
   friend class World;
@@ -99,6 +101,7 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool persistent_ = false;
+  bool sleeping_ = false;
   uint64_t seq_;
   ObjectId id_{};
   uint32_t body_ = 0;  // physics body owned by this object, 0 if none

@@ -63,21 +63,60 @@ void World::runStarts() {
     const uint32_t hooks = c->type_->hooks;
     if (hooks & kHookStart) c->start();
     // A start() may have destroyed its own object: then no update ever.
-    if (o.destroyed_) continue;
-    auto byCreation = [](const Component* a, const Component* b) {
-      return a->owner_->seq_ < b->owner_->seq_;
-    };
-    auto add = [&](std::vector<Component*>& list) {
-      if (list.empty() || !byCreation(c, list.back())) {
-        list.push_back(c);
-      } else {
-        list.insert(std::upper_bound(list.begin(), list.end(), c, byCreation), c);
-      }
-    };
-    if (hooks & kHookUpdate) add(updateList_);
-    if (hooks & kHookFixedUpdate) add(fixedList_);
+    if (o.destroyed_ || o.sleeping_) continue;
+    if (hooks & kHookUpdate) insertByCreation(updateList_, c);
+    if (hooks & kHookFixedUpdate) insertByCreation(fixedList_, c);
   }
   pendingStart_.swap(waiting);
+}
+
+void World::insertByCreation(std::vector<Component*>& list, Component* c) {
+  // Creation order: the object's sequence, then the component's place on it.
+  auto key = [](const Component* x) {
+    const auto& comps = x->owner_->components_;
+    std::size_t k = 0;
+    while (k < comps.size() && comps[k].get() != x) ++k;
+    return std::pair<uint64_t, std::size_t>{x->owner_->seq_, k};
+  };
+  const auto kc = key(c);
+  if (list.empty() || key(list.back()) < kc) {
+    list.push_back(c);
+    return;
+  }
+  auto it = std::lower_bound(list.begin(), list.end(), kc,
+                             [&](const Component* x, const std::pair<uint64_t, std::size_t>& v) { return key(x) < v; });
+  if (it != list.end() && *it == c) return;  // already there
+  list.insert(it, c);
+}
+
+void World::applyParkEvents() {
+  std::vector<ParkEvent>& events = physics_->parkEvents();
+  if (events.empty()) return;
+  // The objects of parked bodies leave the per-frame lists, so a track that grows for an hour
+  // costs no more per frame than a fresh one; they come back in creation order when woken.
+  bool anyParked = false;
+  wokenScratch_.clear();
+  for (const ParkEvent& e : events) {
+    GameObject* o = table_.get(ObjectId::unpack(e.userData));
+    if (!o || o->sleeping_ == e.parked) continue;
+    o->sleeping_ = e.parked;
+    if (e.parked) anyParked = true;
+    else wokenScratch_.push_back(o);
+  }
+  events.clear();
+  if (anyParked) {
+    auto asleep = [](const Component* c) { return c->owner_->sleeping_; };
+    std::erase_if(updateList_, asleep);
+    std::erase_if(fixedList_, asleep);
+  }
+  for (GameObject* o : wokenScratch_) {
+    if (o->sleeping_ || o->destroyed_) continue;
+    for (auto& c : o->components_) {
+      if (!c->started_) continue;
+      if (c->type_->hooks & kHookUpdate) insertByCreation(updateList_, c.get());
+      if (c->type_->hooks & kHookFixedUpdate) insertByCreation(fixedList_, c.get());
+    }
+  }
 }
 
 void World::updateFocus() {
@@ -87,6 +126,7 @@ void World::updateFocus() {
     camera_.reset(cam);
   }
   if (cam) physics_->setFocus(cam->transform().position().xy(), settings_.physicsActiveRadius);
+  applyParkEvents();
 }
 
 void World::runPhysics() {
@@ -102,6 +142,7 @@ void World::runPhysics() {
       if (!c->owner_->destroyed_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
     }
     physics_->step(dt);
+    applyParkEvents();
     copyingFromPhysics_ = true;
     physics_->forEachMoved([this](uint64_t user, Vec2 pos, float angle) {
       if (GameObject* o = table_.get(ObjectId::unpack(user))) {

@@ -146,6 +146,8 @@ class World {
   void markDestroyed(GameObject& o);
   void dispatchContact(GameObject& self, GameObject& other, bool trigger);
   void updateFocus();
+  void applyParkEvents();
+  static void insertByCreation(std::vector<Component*>& list, Component* c);
 
   static void insertSorted(Bucket& b, GameObject* o);
   static void eraseFrom(Bucket& b, GameObject* o);
@@ -175,6 +177,7 @@ class World {
   std::vector<Component*> updateList_, fixedList_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed
+  std::vector<GameObject*> wokenScratch_;
   std::vector<struct ContactBegin> contacts_;
   bool copyingFromPhysics_ = false;
   bool bulkDestroy_ = false;

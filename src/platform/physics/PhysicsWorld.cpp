@@ -134,6 +134,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> active;  // slots that own a b2Body
   std::vector<uint32_t> moving;  // the non-static part of `active`
   std::vector<BodyMotion> moved;
+  std::vector<ParkEvent> parkEvents;
   std::size_t living = 0;
   bool focused = false;        // until the first setFocus everything is active
   SpatialGrid grid;            // in Box2D metres; holds the parked slots
@@ -195,6 +196,7 @@ struct PhysicsWorld::Impl {
 
   void materialise(uint32_t i) {
     Slot& s = slots[i];
+    if (s.state == State::Parked) parkEvents.push_back({s.userData, false});
     b2BodyDef d;
     d.type = mv::toB2(s.type);
     d.position = s.position;
@@ -233,6 +235,7 @@ struct PhysicsWorld::Impl {
 
   void file(uint32_t i) {
     grid.insert(i, cellOf(slots[i].position));
+    if (slots[i].state != State::Parked) parkEvents.push_back({slots[i].userData, true});
     slots[i].state = State::Parked;
   }
 
@@ -585,6 +588,8 @@ void PhysicsWorld::step(float dt) {
 const std::vector<ContactBegin>& PhysicsWorld::contactBegins() const { return impl_->listener.begins; }
 
 const std::vector<BodyMotion>& PhysicsWorld::moved() const { return impl_->moved; }
+
+std::vector<ParkEvent>& PhysicsWorld::parkEvents() { return impl_->parkEvents; }
 
 void PhysicsWorld::setFocus(Vec2 focus, float radius) {
   if (!sane(focus) || !sane(radius) || !(radius * impl_->invScale >= kMinFocusRadius)) return;

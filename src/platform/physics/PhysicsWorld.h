@@ -65,6 +65,12 @@ struct BodyMotion {
   float angle = 0.0f;    ///< radians
 };
 
+/// A body left the simulation for the parking grid (parked) or came back (!parked).
+struct ParkEvent {
+  uint64_t userData = 0;
+  bool parked = false;
+};
+
 class PhysicsWorld {
  public:
   /// gravity in world units/s². unitsPerMeter (0.001–1000): world units per Box2D metre. Box2D
@@ -130,6 +136,9 @@ class PhysicsWorld {
   const std::vector<ContactBegin>& contactBegins() const;
   /// Non-static, active bodies that were awake after the last step, with their new pose.
   const std::vector<BodyMotion>& moved() const;
+  /// Bodies parked or brought back since the caller last cleared this list, in order; the
+  /// engine lets the objects of parked bodies sleep (no per-frame hooks) until they return.
+  std::vector<ParkEvent>& parkEvents();
   /// Calls f(userData, position, angle) for every body in moved() that still exists.
   /// f may destroy bodies; those not yet visited are skipped.
   template <class F>

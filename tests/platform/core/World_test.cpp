@@ -287,5 +287,35 @@ TEST_F(WorldTest, ContactBeginsReachBothObjectsAndDirectMovesMoveBodies) {
   EXPECT_TRUE(contacts().empty());
 }
 
+TEST_F(WorldTest, ObjectsOfBodiesFarFromTheCameraSleepUntilItComesNear) {
+  tw.settings.physicsActiveRadius = 100.0f;
+  tw.scene("S", R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera"}]},
+    {"name": "Near", "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"}, {"type": "Probe"}]},
+    {"name": "Far", "position": [0, 1000], "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                                                          {"type": "Probe"}]},
+    {"name": "NoBody", "position": [0, 1000], "components": [{"type": "Probe"}]}
+  ]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  auto updated = [] {
+    std::vector<std::string> out;
+    for (auto& j : journal())
+      if (j.ends_with(".update")) out.push_back(j);
+    journal().clear();
+    return out;
+  };
+  tw.frames(3);  // the first physics step parks what is far away
+  updated();
+  tw.frames(1);
+  EXPECT_EQ(updated(), (std::vector<std::string>{"Near.update", "NoBody.update"}));
+  EXPECT_TRUE(tw.world().find("Far")->sleeping());
+  tw.world().find("Camera")->transform().setPosition({0, 1000, 0});
+  tw.frames(2);
+  updated();
+  tw.frames(1);
+  // Back in creation order, and the near one is now the sleeper.
+  EXPECT_EQ(updated(), (std::vector<std::string>{"Far.update", "NoBody.update"}));
+}
+
 }  // namespace
 }  // namespace mv
