@@ -36,10 +36,14 @@ void BM_EndlessFrame(benchmark::State& state) {
 BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(30)->ArgName("minutes")->Unit(benchmark::kMicrosecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
-  // Registry, assets, store and the first scene from cold files, then one frame.
+  // Registry, assets, the store and the first scene from cold files, then one frame. With
+  // save:1 the store is a real SQLite file that already holds a save.
+  const auto save = std::filesystem::temp_directory_path() / "morvalon-bench-boot.db";
+  std::filesystem::remove(save);
   for (auto _ : state) {
     GameOptions o;
     o.assets = MORVALON_BENCH_ASSETS;
+    if (state.range(1)) o.save = save;
     Game g(o);
     std::string err;
     if (!g.boot(state.range(0) ? "EndlessSpace" : "Mainmenu", err)) {
@@ -48,8 +52,14 @@ void BM_BootToFirstFrame(benchmark::State& state) {
     }
     g.world().frame(kFrame);
   }
+  std::filesystem::remove(save);
+  std::filesystem::remove(save.string() + "-wal");
+  std::filesystem::remove(save.string() + "-shm");
 }
-BENCHMARK(BM_BootToFirstFrame)->Arg(0)->Arg(1)->ArgName("endless")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootToFirstFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"endless", "save"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FindByName(benchmark::State& state) {
   GameOptions o;

@@ -35,7 +35,7 @@ class Camera;
 
 struct WorldSettings {
   Vec2 gravity{0.0f, -9.81f};          ///< world units per second squared
-  float physicsActiveRadius = 300.0f;
+  float physicsActiveRadius = 150.0f;
   float unitsPerMeter = 4.0f;          ///< world units per physics metre (Box2D caps 2 m a step)  ///< bodies farther than this from the camera sleep, units
   Nanos fixedStep = 20'000'000;        ///< physics step, nanoseconds
 };
