@@ -9,32 +9,11 @@
 #include <string>
 
 #include "game/GameComponents.h"
+#include "support/Files.h"
 #include "platform/EngineComponents.h"
 #include "platform/Platform.h"
 
 namespace mv::test {
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("morvalon-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& rel, const std::string& text) const {
-    auto p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 /// Registers engine and game components plus whatever a test adds, builds the world lazily.
 class TestWorld {

@@ -22,78 +22,20 @@
 #include <vector>
 
 #include "platform/save/FoldedBatch.h"
+#include "support/Files.h"
+#include "support/SqlitePeek.h"
 
 namespace mv {
 namespace {
 namespace fs = std::filesystem;
+using test::SqlitePeek;
+using test::TempDir;
+using test::slurp;
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("morvalon-save-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Tests make folders read-only; give them back so they can be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The file as a second process sees it.
-class Peek {
- public:
-  explicit Peek(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
-  ~Peek() { sqlite3_close(db_); }
-  // Changes whenever another connection committed to the file since the last call.
-  int64_t dataVersion() { return integer("PRAGMA data_version"); }
-  int64_t integer(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    int64_t out = -1;
-    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-      out = sqlite3_column_int64(s, 0);
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  Entries rows() {
-    Entries out;
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr),
-              SQLITE_OK);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                                   static_cast<size_t>(sqlite3_column_bytes(s, 0))),
-                       sqlite3_column_int(s, 1));
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 // Runs `body` in a forked child and returns the raw wait status. The child never returns
 // into the test framework.
@@ -260,7 +202,7 @@ TEST_F(SaveStoreFile, FrameWithoutChangeTouchesNoFile) {
   for (int i = 0; i < 10; ++i) store->write("key" + std::to_string(i), i);
   store->commit();
   store->flush();
-  Peek peek(file);
+  SqlitePeek peek(file);
   const int64_t version = peek.dataVersion();
   const auto walSize = fs::file_size(fs::path(file) += "-wal");
   const uint64_t commits = store->commitCount();
@@ -350,7 +292,7 @@ TEST_F(SaveStoreFile, WriteFailuresAreLoggedOnceRetriedAndNothingIsLost) {
   store->commit();
   store->flush();
 
-  Peek other(file);
+  SqlitePeek other(file);
   ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // another process holds the write lock
   store->write("b", 2);
   store->commit();
@@ -377,7 +319,7 @@ TEST_F(SaveStoreFile, FramesFoldedWhileTheWriterIsStuckAllArrive) {
   store->write("seed", 1);
   store->commit();
   store->flush();
-  Peek other(file);
+  SqlitePeek other(file);
   ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // the writer stalls on the lock meanwhile
 
   // Writes, removals and the odd clear over a few keys, in a fixed pseudo-random order.
@@ -415,7 +357,7 @@ TEST_F(SaveStoreFile, QuietMomentMovesTheLogIntoTheDatabase) {
   store->quietMoment();
   store->flush();
   EXPECT_GT(fs::file_size(file), before);
-  EXPECT_EQ(Peek(file).rows().size(), 1000u);
+  EXPECT_EQ(SqlitePeek(file).rows().size(), 1000u);
 }
 
 // Each case runs in a child process, as an unprivileged user when the tests run as root (root

@@ -18,80 +18,21 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
+#include "support/SqlitePeek.h"
+
 namespace mv {
 namespace {
 namespace fs = std::filesystem;
+using test::SqlitePeek;
+using test::TempDir;
+using test::slurp;
+using test::spit;
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("morvalon-sqlite-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 fs::path operator+(fs::path p, const char* suffix) { return p += suffix; }
 
-// A plain connection, standing in for another process or the tool that made a file.
-class Db {
- public:
-  explicit Db(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
-  ~Db() { sqlite3_close(db_); }
-  void exec(const std::string& sql) {
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-  }
-  std::string text(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
-        sqlite3_column_text(s, 0) != nullptr) {
-      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  Entries rows() {
-    Entries out;
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, value FROM store ORDER BY key", -1, &s, nullptr),
-              SQLITE_OK);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      out.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                                   static_cast<size_t>(sqlite3_column_bytes(s, 0))),
-                       sqlite3_column_int(s, 1));
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  sqlite3* raw() { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 SaveBatch batchOf(const Entries& entries, bool clearsAll = false) {
   SaveBatch b;
@@ -130,7 +71,7 @@ TEST_F(SqliteBackendTest, FirstOpenCreatesFolderAndWalStore) {
   EXPECT_TRUE(opened.entries.empty());
   EXPECT_TRUE(lines.empty());
 
-  Db peek(file);
+  SqlitePeek peek(file);
   EXPECT_EQ(peek.text("PRAGMA journal_mode"), "wal");
   const std::string sql = peek.text("SELECT sql FROM sqlite_master WHERE name = 'store'");
   EXPECT_NE(sql.find("key TEXT PRIMARY KEY"), std::string::npos) << sql;
@@ -148,10 +89,10 @@ TEST_F(SqliteBackendTest, BatchClearsThenAppliesChangesInOrder) {
   update.changes.emplace_back("d", std::nullopt);
   update.changes.emplace_back("d", 40);  // removed, then written again in the same frame
   ASSERT_FALSE(opened.backend->apply(update));
-  EXPECT_EQ(Db(file).rows(), (Entries{{"a", 1}, {"b", 20}, {"d", 40}}));
+  EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"a", 1}, {"b", 20}, {"d", 40}}));
 
   ASSERT_FALSE(opened.backend->apply(batchOf({{"z", 26}}, /*clearsAll=*/true)));
-  EXPECT_EQ(Db(file).rows(), (Entries{{"z", 26}}));
+  EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"z", 26}}));
 }
 
 TEST_F(SqliteBackendTest, FailedBatchWritesNothingAndNamesTheKind) {
@@ -159,14 +100,14 @@ TEST_F(SqliteBackendTest, FailedBatchWritesNothingAndNamesTheKind) {
   ASSERT_TRUE(opened.backend);
   ASSERT_FALSE(opened.backend->apply(batchOf({{"a", 1}})));
 
-  Db other(file);
+  SqlitePeek other(file);
   other.exec("BEGIN IMMEDIATE");  // another process holds the write lock
   const auto failure = opened.backend->apply(batchOf({{"b", 2}}, /*clearsAll=*/true));
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, SQLITE_BUSY);
   EXPECT_FALSE(failure->message.empty());
   other.exec("COMMIT");
-  EXPECT_EQ(Db(file).rows(), (Entries{{"a", 1}}));
+  EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"a", 1}}));
 }
 
 TEST_F(SqliteBackendTest, ReopenLoadsEveryRowSortedByKey) {
@@ -205,7 +146,7 @@ std::string randomBytes(size_t n, unsigned seed) {
 }
 
 void makeDb(const fs::path& file, const std::string& sql) {
-  Db db(file);
+  SqlitePeek db(file);
   db.exec(sql);
 }
 
@@ -274,7 +215,7 @@ TEST_F(SqliteBackendTest, UnreadableFileIsMovedAsideWithItsExactBytes) {
 TEST_F(SqliteBackendTest, CompanionFilesTravelWithTheUnreadableFile) {
   {
     // Another program's database in WAL mode, its last row only in the log, as after a crash.
-    Db other(file);
+    SqlitePeek other(file);
     other.exec(
         "PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points); INSERT INTO scores VALUES('Kai', 9)");
     ASSERT_EQ(sqlite3_db_config(other.raw(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
@@ -288,7 +229,7 @@ TEST_F(SqliteBackendTest, CompanionFilesTravelWithTheUnreadableFile) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(slurp(aside[0]), db);
   EXPECT_EQ(slurp(aside[0] + "-wal"), wal);
-  EXPECT_EQ(Db(aside[0]).text("SELECT name FROM scores"), "Kai");  // still a whole database
+  EXPECT_EQ(SqlitePeek(aside[0]).text("SELECT name FROM scores"), "Kai");  // still a whole database
 }
 
 TEST_F(SqliteBackendTest, AsideNameIsNeverReused) {
@@ -307,7 +248,7 @@ TEST_F(SqliteBackendTest, FileThatCannotBeReadIsLeftAlone) {
   struct Case {
     const char* name;
     // Sets the scene; what it returns keeps holding the file during open().
-    std::function<std::unique_ptr<Db>(const fs::path&)> arrange;
+    std::function<std::unique_ptr<SqlitePeek>(const fs::path&)> arrange;
   };
   const Case cases[] = {
       {"a folder in its place",
@@ -318,7 +259,7 @@ TEST_F(SqliteBackendTest, FileThatCannotBeReadIsLeftAlone) {
       {"locked by another process",
        [](const fs::path& f) {
          EXPECT_FALSE(SqliteBackend::open(f, {}).backend->apply(batchOf({{"coins", 3}})));
-         auto holder = std::make_unique<Db>(f);
+         auto holder = std::make_unique<SqlitePeek>(f);
          holder->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
          return holder;
        }},
@@ -328,7 +269,7 @@ TEST_F(SqliteBackendTest, FileThatCannotBeReadIsLeftAlone) {
     TempDir caseDir;
     file = caseDir.path() / "save.db";
     lines.clear();
-    std::unique_ptr<Db> holder = c.arrange(file);
+    std::unique_ptr<SqlitePeek> holder = c.arrange(file);
 
     auto opened = open();
     EXPECT_FALSE(opened.backend);
@@ -338,7 +279,7 @@ TEST_F(SqliteBackendTest, FileThatCannotBeReadIsLeftAlone) {
     EXPECT_TRUE(asideFiles(caseDir.path()).empty());
     holder.reset();
     if (fs::is_regular_file(file)) {
-      EXPECT_EQ(Db(file).rows(), (Entries{{"coins", 3}}));
+      EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"coins", 3}}));
     }
   }
 }
