@@ -24,19 +24,19 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
     return 2;
   }
   World& w = game.world();
-  const Nanos frame = kNanosPerSecond / 60;
-  w.frame(frame);
+  FixedRateClock clock(60);
+  w.frame(clock.next());
   if (MoneyUI* m = w.findObjectOfType<MoneyUI>())
     out << "Mainmenu: Monde " << m->Monde << ", XP " << m->XP << ", Level " << m->AktivesLevel << "\n";
   w.loadScene("EndlessSpace");
-  w.frame(frame);
+  w.frame(clock.next());
   out << "scene " << w.sceneName() << "\n";
   for (int second = 1; second <= 60; ++second) {
     for (int f = 0; f < 60; ++f) {
       // A lazy autopilot: weave gently from side to side.
       const float t = w.time().time();
       w.input().holdAxis(Axis::Touch, std::cos(t * 0.8f));
-      w.frame(frame);
+      w.frame(clock.next());
     }
     if (second % 10 == 0) {
       GameObject* p = w.findWithTag("Spieler");

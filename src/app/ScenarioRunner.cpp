@@ -190,12 +190,7 @@ bool ScenarioRunner::runLine(const std::string& raw, int lineNo) {
 
 void ScenarioRunner::runFrames(long long n) {
   World& w = world();
-  for (long long i = 0; i < n; ++i) {
-    const Nanos a = framesAtFps_ * kNanosPerSecond / fps_;
-    const Nanos b = (framesAtFps_ + 1) * kNanosPerSecond / fps_;
-    ++framesAtFps_;
-    w.frame(b - a);
-  }
+  for (long long i = 0; i < n; ++i) w.frame(clock_.next());
 }
 
 GameObject* ScenarioRunner::resolve(const std::string& spec) {
@@ -258,7 +253,7 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       game_->world().clock().set(*Clock::parse(*pendingClock_));
       pendingClock_.reset();
     }
-    framesAtFps_ = 0;
+    clock_.setRate(clock_.rate());
     return true;
   }
   if (cmd == "quit" || cmd == "crash") {
@@ -272,8 +267,7 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     need(w, 2, 2, "fps N");
     const long long n = toInt(w[1], "fps");
     if (n < 1 || n > 100000) fail("fps must be between 1 and 100000");
-    fps_ = static_cast<int>(n);
-    framesAtFps_ = 0;
+    clock_.setRate(static_cast<int>(n));
     return true;
   }
   if (cmd == "frames") {
@@ -287,7 +281,7 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     need(w, 2, 2, "seconds S");
     const double s = toNumber(w[1], "seconds");
     if (s < 0) fail("seconds must not be negative");
-    runFrames(std::llround(s * fps_));
+    runFrames(std::llround(s * clock_.rate()));
     return true;
   }
   if (cmd == "key") {

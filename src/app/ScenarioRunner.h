@@ -58,8 +58,7 @@ class ScenarioRunner {
   std::unique_ptr<SaveStore> offline_;  // the save, opened while no game runs
   uint64_t seed_;
   std::optional<std::string> pendingClock_;
-  int fps_ = 60;
-  long long framesAtFps_ = 0;
+  FixedRateClock clock_{60};
   int passed_ = 0;
   int failed_ = 0;
   int line_ = 0;

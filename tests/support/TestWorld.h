@@ -32,11 +32,7 @@ class TestWorld {
   }
   /// Runs `n` frames of exactly 1/60 s each (cumulative, so 60 frames are exactly 1 s).
   void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      const Nanos a = count_ * kNanosPerSecond / 60, b = (count_ + 1) * kNanosPerSecond / 60;
-      ++count_;
-      world().frame(b - a);
-    }
+    for (int i = 0; i < n; ++i) world().frame(clock_.next());
   }
   void scene(const std::string& name, const std::string& json) { dir.write("scenes/" + name + ".json", json); }
   void templ(const std::string& name, const std::string& json) { dir.write("templates/" + name + ".json", json); }
@@ -61,7 +57,7 @@ class TestWorld {
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<SaveStore> store_;
   std::unique_ptr<World> world_;
-  long long count_ = 0;
+  FixedRateClock clock_{60};
 };
 
 /// Records the hooks it sees into a shared journal: "<object>.<hook>".

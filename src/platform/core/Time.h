@@ -67,4 +67,27 @@ class Time {
   uint64_t frames_ = 0;
 };
 
+/// Frame lengths of an exact simulated clock: frame k lasts floor((k+1)/fps s) - floor(k/fps s)
+/// in nanoseconds, so `fps` frames always make exactly one second.
+class FixedRateClock {
+ public:
+  explicit FixedRateClock(int fps = 60) { setRate(fps); }
+  /// Starts counting afresh at `fps` frames per second (at least 1).
+  void setRate(int fps) {
+    fps_ = fps > 0 ? fps : 1;
+    k_ = 0;
+  }
+  int rate() const { return fps_; }
+  /// The length of the next frame.
+  Nanos next() {
+    const Nanos a = k_ * kNanosPerSecond / fps_;
+    ++k_;
+    return k_ * kNanosPerSecond / fps_ - a;
+  }
+
+ private:
+  int fps_ = 60;
+  Nanos k_ = 0;
+};
+
 }  // namespace mv
