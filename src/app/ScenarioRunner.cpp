@@ -188,9 +188,19 @@ bool ScenarioRunner::runLine(const std::string& raw, int lineNo) {
   }
 }
 
+void ScenarioRunner::honourQuit() {
+  if (!game_ || !game_->running() || !game_->world().quitRequested()) return;
+  out_ << "quit: the game asked to end\n";
+  game_->quit();
+}
+
 void ScenarioRunner::runFrames(long long n) {
   World& w = world();
-  for (long long i = 0; i < n; ++i) w.frame(clock_.next());
+  for (long long i = 0; i < n; ++i) {
+    w.frame(clock_.next());
+    if (w.quitRequested()) break;
+  }
+  honourQuit();
 }
 
 GameObject* ScenarioRunner::resolve(const std::string& spec) {
@@ -201,7 +211,16 @@ GameObject* ScenarioRunner::resolve(const std::string& spec) {
     if (!t) fail("unknown component \"" + spec.substr(5) + "\"");
     return w.findOfType(t);
   }
-  return w.find(spec);
+  // "Panel/Button": a child by name below the first object named like the first part.
+  std::size_t slash = spec.find('/');
+  GameObject* o = w.find(std::string_view(spec).substr(0, slash));
+  while (o && slash != std::string::npos) {
+    const std::size_t next = spec.find('/', slash + 1);
+    o = o->findChild(std::string_view(spec).substr(slash + 1, next == std::string::npos ? std::string::npos
+                                                                                          : next - slash - 1));
+    slash = next;
+  }
+  return o;
 }
 
 bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
@@ -307,6 +326,7 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     else if (!o->activeInHierarchy()) out_ << "ignored: " << w[1] << " is not active\n";
     else if (!b->interactable) out_ << "ignored: " << w[1] << " is not interactable\n";
     else b->click();
+    honourQuit();
     return true;
   }
   if (cmd == "type") {
@@ -337,11 +357,22 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       if (arg < INT32_MIN || arg > INT32_MAX) fail("the argument must fit in 32 bits");
     }
     op->call(*c, static_cast<int32_t>(arg));
+    honourQuit();
     return true;
   }
   if (cmd == "set") {
-    need(w, 5, 5, "set OBJ COMPONENT FIELD VALUE");
-    setField(w[1], w[2], w[3], w[4]);
+    need(w, 5, 64, "set OBJ COMPONENT FIELD VALUE");
+    // A vector may be written as printed, "(0, 30)", spaces and all.
+    std::string value = w[4];
+    for (std::size_t i = 5; i < w.size(); ++i) value += " " + w[i];
+    setField(w[1], w[2], w[3], value);
+    return true;
+  }
+  if (cmd == "tag") {
+    need(w, 3, 3, "tag OBJ TAG");
+    GameObject* o = resolve(w[1]);
+    if (!o) fail("no object " + w[1]);
+    o->setTag(w[2]);
     return true;
   }
   if (cmd == "move") {

@@ -41,6 +41,7 @@ class ScenarioRunner {
   struct Failure {};
   bool execute(const ScriptLine& l, int lineNo);
   void runFrames(long long n);
+  void honourQuit();
   GameObject* resolve(const std::string& spec);
   std::string value(const std::vector<std::string>& w, std::size_t from);
   std::string fieldValue(const std::string& obj, const std::string& comp, const std::string& field);

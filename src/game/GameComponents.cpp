@@ -2,7 +2,14 @@
 #include "game/GameComponents.h"
 
 #include "inventory/MoneyUI.h"
+#include "run/ButtonHandle.h"
 #include "run/CameraFollow.h"
+#include "run/Enemy.h"
+#include "run/LevelManager.h"
+#include "run/SceneLoad.h"
+#include "run/UIManager.h"
+#include "run/UnlockLevel.h"
+#include "season/SeasonInventory.h"
 #include "run/LevelGenerator.h"
 #include "run/PlayerMove.h"
 #include "run/PlaynetMove.h"
@@ -15,6 +22,15 @@ void registerGameComponents(Registry& r) {
   r.add<CameraFollow>("CameraFollow");
   r.add<LevelGenerator>("LevelGenerator");
   r.add<MoneyUI>("MoneyUI");
+  r.add<LevelManager>("LevelManager");
+  r.add<UIManager>("UIManager");
+  r.add<ButtonHandle>("ButtonHandle");
+  r.add<UnlockLevel>("UnlockLevel");
+  r.add<SceneLoad>("SceneLoad");
+  r.add<LevelSelector>("LevelSelector");
+  r.add<Enemy>("Enemy");
+  r.add<Asteroit>("Asteroit");
+  r.add<SeasonInventory>("SeasonInventory");
 }
 
 }  // namespace mv

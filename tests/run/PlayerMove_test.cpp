@@ -18,8 +18,13 @@ TEST(PlayerMove, FreezingTimeDelaysTheSpeedRamp) {
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) w.frame(clock.next());
   };
+  GameObject* planet = w.findWithTag("Spieler");
+  ASSERT_NE(planet, nullptr);
+  planet->setTag("GodSpieler");  // the track's hazards break instead of ending the run
+  Ref<PlayerMove> pmRef(planet->getComponent<PlayerMove>());
   frames(600);  // 10 s
-  PlayerMove* pm = w.findWithTag("Spieler")->getComponent<PlayerMove>();
+  PlayerMove* pm = pmRef.get();
+  ASSERT_NE(pm, nullptr);
   const float start = pm->SpeedUp;
   w.time().setTimeScale(0.0f);
   frames(1200);  // 20 s of frozen time: nothing moves, no tick

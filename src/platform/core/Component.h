@@ -43,6 +43,13 @@ class Component {
   // Conveniences over the world, in the vocabulary the game is written in.
   /// First live object with this name, or nullptr.
   GameObject* find(std::string_view name) const;
+  /// The first T on the first live object named `object` ("the T component of the scene
+  /// object named ..."), or nullptr.
+  template <class T>
+  T* componentOf(std::string_view object) const {
+    GameObject* o = find(object);
+    return o ? o->getComponent<T>() : nullptr;
+  }
   /// Calls operation `op` of this component after `delay` seconds of game time.
   void invoke(std::string_view op, float delay);
   /// Calls `op` after `delay`, then every `period` seconds, on a fixed schedule.

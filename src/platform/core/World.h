@@ -93,6 +93,10 @@ class World {
   bool loadSceneNow(std::string_view name, std::string& error);
   const std::string& sceneName() const { return sceneName_; }
 
+  /// The game asks to end (a quit button); the front end quits cleanly after this frame.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // ---- timers by name ---------------------------------------------------------------------
   void invoke(Component& c, std::string_view op, float delay, float period);
 
@@ -185,6 +189,7 @@ class World {
   std::string sceneName_;
   std::string requestedScene_;
   bool sceneRequested_ = false;
+  bool quitRequested_ = false;
   Ref<Camera> camera_;
 };
 

@@ -1,0 +1,20 @@
+// SceneLoad.cpp
+#include "run/SceneLoad.h"
+
+#include "inventory/SaveKeys.h"
+
+namespace mv {
+
+void LevelSelector::start() {
+  SaveStore& s = world().store();
+  s.write(keys::Level1, 1);
+  const bool unlocked = s.read(SceneToLoad, 0) == 1;
+  if (Button* b = gameObject().getComponent<Button>()) {
+    b->interactable = unlocked;
+  } else {
+    world().log().warnOnce("LevelSelector.button." + gameObject().name(),
+                           "LevelSelector on \"" + gameObject().name() + "\" has no button to enable");
+  }
+}
+
+}  // namespace mv
