@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
+#include "run/PlayerMove.h"
 
 namespace {
 
@@ -17,10 +18,15 @@ std::unique_ptr<Game> flown(int minutes) {
   auto g = std::make_unique<Game>(o);
   std::string err;
   if (!g->boot("EndlessSpace", err)) return nullptr;
+  // Invulnerable, as in a soak: the hazards break instead of ending the run.
+  if (GameObject* planet = g->world().findWithTag("Spieler")) planet->setTag("GodSpieler");
   for (long long i = 0; i < 60LL * 60 * minutes; ++i) g->world().frame(kFrame);
   return g;
 }
 
+// The next 100 s of game time after `minutes` of flight. With steady:1 the speed ramp is stopped
+// and the planet put back to its start speed first, so the two points differ only in how much
+// track lies behind (with the ramp, a faster planet also lays pieces more often).
 void BM_EndlessFrame(benchmark::State& state) {
   auto g = flown(static_cast<int>(state.range(0)));
   if (!g) {
@@ -28,12 +34,25 @@ void BM_EndlessFrame(benchmark::State& state) {
     return;
   }
   World& w = g->world();
+  if (state.range(1)) {
+    if (GameObject* planet = w.findWithTag("GodSpieler"))
+      if (auto* pm = planet->getComponent<PlayerMove>()) {
+        pm->cancelInvoke();
+        pm->SpeedUp = 12.0f;
+      }
+  }
   for (auto _ : state) w.frame(kFrame);
   state.counters["objects"] = static_cast<double>(w.liveObjectCount());
+  state.counters["bodies_awake"] = static_cast<double>(w.physics().activeBodyCount());
+  state.counters["updating"] = static_cast<double>(w.updatingCount());
   state.counters["game_s_per_wall_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EndlessFrame)->Arg(1)->Arg(30)->ArgName("minutes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessFrame)
+    ->ArgsProduct({{1, 30, 59}, {0, 1}})
+    ->ArgNames({"minutes", "steady"})
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
   // Registry, assets, the store and the first scene from cold files, then one frame. With
@@ -77,5 +96,29 @@ void BM_FindByName(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w.find("Needle"));
 }
 BENCHMARK(BM_FindByName)->Arg(10)->Arg(1000)->Arg(100000)->ArgName("objects");
+
+}  // namespace
+
+namespace {
+
+// Laying one piece of the track: every object, field and body of a template copy.
+void BM_InstantiatePiece(benchmark::State& state) {
+  GameOptions o;
+  o.assets = MORVALON_BENCH_ASSETS;
+  Game g(o);
+  std::string err;
+  if (!g.boot("EndlessSpace", err)) {
+    state.SkipWithError("cannot boot");
+    return;
+  }
+  World& w = g.world();
+  TemplateRef piece{w.assets().templ("pieces/Piece1", err)};
+  float y = 1000.0f;
+  for (auto _ : state) {
+    w.instantiate(piece, {0, y, 0}, 0.0f);
+    y += 60.0f;
+  }
+}
+BENCHMARK(BM_InstantiatePiece)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,48 @@
 // Demo.cpp
 #include "app/Demo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <ostream>
 
 #include "inventory/MoneyUI.h"
+#include "run/LevelManager.h"
 #include "run/PlayerMove.h"
+#include "run/UIManager.h"
 
 namespace mv {
+
+namespace {
+
+/// A simple pilot for the demo: of a few lanes, the one whose nearest hazard ahead is farthest.
+float steer(World& w, const GameObject& planet) {
+  const Vec3 p = planet.transform().position();
+  static constexpr float kLanes[] = {-3.6f, -2.4f, -1.2f, 0.0f, 1.2f, 2.4f, 3.6f};
+  float bestLane = p.x, bestClear = -1.0f;
+  std::vector<Vec3> ahead;
+  for (GameObject* o : w.liveObjects()) {
+    if (!o->getComponent<Collider2D>() || o->tag() == "Spieler" || o->name().rfind("Rand", 0) == 0) continue;
+    const Vec3 h = o->transform().position();
+    if (h.y > p.y - 1.0f && h.y < p.y + 14.0f) ahead.push_back(h);
+  }
+  for (float lane : kLanes) {
+    float clear = 100.0f;
+    for (const Vec3& h : ahead) {
+      const float dx = std::fabs(h.x - lane);
+      if (dx < 1.8f) clear = std::min(clear, h.y - p.y);
+    }
+    clear -= 0.15f * std::fabs(lane - p.x);  // prefer lanes close by
+    if (clear > bestClear) {
+      bestClear = clear;
+      bestLane = lane;
+    }
+  }
+  const float d = bestLane - p.x;
+  return d > 0.2f ? 1.0f : (d < -0.2f ? -1.0f : d * 5.0f);
+}
+
+}  // namespace
 
 int runDemo(const RunnerOptions& options, std::ostream& out) {
   GameOptions go;
@@ -31,21 +66,27 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   w.loadScene("EndlessSpace");
   w.frame(clock.next());
   out << "scene " << w.sceneName() << "\n";
+  int runs = 1;
   for (int second = 1; second <= 60; ++second) {
     for (int f = 0; f < 60; ++f) {
-      // A lazy autopilot: weave gently from side to side.
-      const float t = w.time().time();
-      w.input().holdAxis(Axis::Touch, std::cos(t * 0.8f));
+      if (GameObject* planet = w.findWithTag("Spieler")) w.input().holdAxis(Axis::Keyboard, steer(w, *planet));
       w.frame(clock.next());
     }
+    LevelManager* lm = w.findObjectOfType<LevelManager>();
+    MoneyUI* m = w.findObjectOfType<MoneyUI>();
+    GameObject* p = w.findWithTag("Spieler");
+    if (!p) {
+      out << "t=" << second << "s  run " << runs << " ends: Game Over, score " << (lm ? lm->Score : 0)
+          << "  (restart)\n";
+      if (UIManager* ui = w.findObjectOfType<UIManager>()) ui->RestartButton();
+      ++runs;
+      continue;
+    }
     if (second % 10 == 0) {
-      GameObject* p = w.findWithTag("Spieler");
-      PlayerMove* pm = p ? p->getComponent<PlayerMove>() : nullptr;
-      MoneyUI* m = w.findObjectOfType<MoneyUI>();
-      out << "t=" << second << "s";
-      if (p) out << "  planet at " << formatVec3(p->transform().position());
+      PlayerMove* pm = p->getComponent<PlayerMove>();
+      out << "t=" << second << "s  planet at " << formatVec3(p->transform().position());
       if (pm) out << "  SpeedUp " << formatFloat(pm->SpeedUp);
-      out << "  objects " << w.liveObjectCount();
+      if (lm) out << "  score " << lm->Score;
       if (m) out << "  Monde " << m->Monde << "  XP " << m->XP;
       out << "\n";
     }

@@ -41,13 +41,13 @@ void MoneyUI::UpdateXP(int32_t xp) {
 }
 
 void MoneyUI::showCurrencies() {
-  if (Text* t = MondAnzeige.use()) t->setText(formatInt(Monde));
-  if (Text* t = SonnenAnzeige.use()) t->setText(formatInt(Sonnen));
+  mondShown.show(MondAnzeige.use(), "", Monde);
+  sonnenShown.show(SonnenAnzeige.use(), "", Sonnen);
 }
 
 void MoneyUI::showLevel() {
-  if (Text* t = LevelAnzeige.use()) t->setText("Level: " + formatInt(AktivesLevel));
-  if (Text* t = XPAnzeige.use()) t->setText("XP: " + formatInt(XP));
+  levelShown.show(LevelAnzeige.use(), "Level: ", AktivesLevel);
+  xpShown.show(XPAnzeige.use(), "XP: ", XP);
 }
 
 void MoneyUI::describe(TypeBuilder<MoneyUI>& t) {

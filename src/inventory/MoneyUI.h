@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/ui/NumberLabel.h"
 
 namespace mv {
 
@@ -33,6 +34,8 @@ class MoneyUI : public Component {
  private:
   void showCurrencies();
   void showLevel();
+
+  NumberLabel mondShown, sonnenShown, xpShown, levelShown;
 };
 
 }  // namespace mv

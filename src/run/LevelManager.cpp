@@ -51,12 +51,12 @@ Routine LevelManager::XPCount() {
 }
 
 void LevelManager::showScore() {
-  if (Text* t = ScoreAnzeige.use()) t->setText(" " + formatInt(Score));
-  if (Text* t = ScoreAnzeigeRetry.use()) t->setText("Dein Score: " + formatInt(Score));
+  scoreShown.show(ScoreAnzeige.use(), " ", Score);
+  retryShown.show(ScoreAnzeigeRetry.use(), "Dein Score: ", Score);
 }
 
 void LevelManager::showHighscore(int32_t value) {
-  if (Text* t = HighscoreAnzeige.use()) t->setText("Highscore: " + formatInt(value));
+  highscoreShown.show(HighscoreAnzeige.use(), "Highscore: ", value);
 }
 
 void LevelManager::describe(TypeBuilder<LevelManager>& t) {

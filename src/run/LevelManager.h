@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/ui/NumberLabel.h"
 
 namespace mv {
 
@@ -38,6 +39,7 @@ class LevelManager : public Component {
 
   Ref<MoneyUI> moneyUI;
   Ref<SeasonInventory> mySeasonInventory;
+  NumberLabel scoreShown, retryShown, highscoreShown;
 };
 
 }  // namespace mv

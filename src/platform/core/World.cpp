@@ -25,7 +25,9 @@ World::World(Registry& registry, Assets& assets, SaveStore& store, Log& log, Wor
 }
 
 World::~World() {
-  // Everything goes, persistent or not; onDestroy() runs as at any unload.
+  // Everything goes, persistent or not; onDestroy() runs as at any unload. The indices die with
+  // the world, so they are not kept up to date object by object.
+  bulkDestroy_ = true;
   for (GameObject* o : objects_)
     if (!o->destroyed_ && !o->parent_) markDestroyed(*o);
   destroyPending();

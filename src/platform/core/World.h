@@ -83,6 +83,8 @@ class World {
   /// Every live object, in creation order.
   std::vector<GameObject*> liveObjects() const;
   std::size_t liveObjectCount() const { return table_.liveCount(); }
+  /// Components whose update() runs each frame (the awake ones), for measurements.
+  std::size_t updatingCount() const { return updateList_.size(); }
   GameObject* get(ObjectId id) const { return table_.get(id); }
   const ObjectTable& table() const { return table_; }
 
