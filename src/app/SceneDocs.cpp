@@ -21,6 +21,8 @@ std::string valueText(const nlohmann::json& v) {
       if (a.contains("arg")) s += "(" + a["arg"].dump() + ")";
       else s += "()";
       if (a.contains("target") && a["target"].contains("object")) s += " on " + a["target"]["object"].get<std::string>();
+      if (a.contains("target") && a["target"].contains("find"))
+        s += " on " + a["target"]["find"].get<std::string>() + " (found when pressed)";
     }
     return s;
   }

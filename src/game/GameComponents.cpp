@@ -1,7 +1,11 @@
 // GameComponents.cpp
 #include "game/GameComponents.h"
 
+#include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
+#include "inventory/ParticleInventory.h"
+#include "inventory/PowerUpInventory.h"
+#include "menu/Selector.h"
 #include "run/ButtonHandle.h"
 #include "run/CameraFollow.h"
 #include "run/Enemy.h"
@@ -31,6 +35,10 @@ void registerGameComponents(Registry& r) {
   r.add<Enemy>("Enemy");
   r.add<Asteroit>("Asteroit");
   r.add<SeasonInventory>("SeasonInventory");
+  r.add<Inventory>("Inventory");
+  r.add<ParticleInventory>("ParticleInventory");
+  r.add<PowerUpInventory>("PowerUpInventory");
+  r.add<Selector>("Selector");
 }
 
 }  // namespace mv

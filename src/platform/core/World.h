@@ -12,6 +12,7 @@
 #include <memory>         // Required for: std::unique_ptr
 #include <optional>       // Required for: std::optional
 #include <string>         // Required for: std::string
+#include <typeindex>      // Required for: std::type_index
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
@@ -94,6 +95,9 @@ class World {
   /// Replaces the current scene right away (boot); false with `error` if it cannot be loaded.
   bool loadSceneNow(std::string_view name, std::string& error);
   const std::string& sceneName() const { return sceneName_; }
+
+  /// A per-world slot for a component type's single live instance (the persistent inventory).
+  Ref<Component>& singleton(std::type_index type) { return singletons_[type]; }
 
   /// The game asks to end (a quit button); the front end quits cleanly after this frame.
   void requestQuit() { quitRequested_ = true; }
@@ -193,6 +197,7 @@ class World {
   bool sceneRequested_ = false;
   bool quitRequested_ = false;
   Ref<Camera> camera_;
+  std::unordered_map<std::type_index, Ref<Component>> singletons_;
 };
 
 }  // namespace mv

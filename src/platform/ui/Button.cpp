@@ -10,7 +10,7 @@ void Button::click() {
   // Copy: an operation may change this very button's wiring or destroy it.
   const std::vector<ButtonAction> actions = onClick;
   for (const ButtonAction& a : actions) {
-    GameObject* t = a.target.get();
+    GameObject* t = a.findByName.empty() ? a.target.get() : world().find(a.findByName);
     Component* c = t ? t->getComponent(a.type) : nullptr;
     if (!c) {
       world().log().write("Warning: button \"" + gameObject().name() + "\": the target of " +
@@ -34,8 +34,9 @@ std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueConte
   if (!type) return "unknown component \"" + j["component"].get<std::string>() + "\"";
   const OpInfo* op = type->op(j["op"].get<std::string>());
   if (!op) return type->name + " has no operation \"" + j["op"].get<std::string>() + "\"";
-  const std::string path = detail::singleKey(j["target"], "object");
-  if (path.empty()) return "\"target\" must be {\"object\": NAME}";
+  std::string path = detail::singleKey(j["target"], "object");
+  if (path.empty()) path = detail::singleKey(j["target"], "find");
+  if (path.empty()) return "\"target\" must be {\"object\": NAME} or {\"find\": NAME}";
   if (!ctx.hasObject(path)) return "no object \"" + path + "\" to point at";
   if (!ctx.objectHasComponent(path, type)) return "object \"" + path + "\" carries no " + type->name;
   if (j.contains("arg")) {
@@ -51,13 +52,14 @@ std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueConte
 void FieldTraits<ButtonAction>::assign(ButtonAction& f, const nlohmann::json& j, ValueContext& ctx) {
   f.type = ctx.registry().find(j["component"].get<std::string>());
   f.op = f.type ? f.type->op(j["op"].get<std::string>()) : nullptr;
-  f.target.reset(ctx.object(detail::singleKey(j["target"], "object")));
+  f.findByName = detail::singleKey(j["target"], "find");
+  f.target.reset(f.findByName.empty() ? ctx.object(detail::singleKey(j["target"], "object")) : nullptr);
   if (j.contains("arg")) f.arg = static_cast<int32_t>(j["arg"].get<int64_t>());
   else f.arg.reset();
 }
 
 std::string FieldTraits<ButtonAction>::print(const ButtonAction& a) {
-  std::string s = a.target.get() ? a.target.get()->name() : std::string("none");
+  std::string s = !a.findByName.empty() ? a.findByName : a.target.get() ? a.target.get()->name() : std::string("none");
   s += "." + (a.type ? a.type->name : std::string("?")) + "." + (a.op ? a.op->name : std::string("?"));
   s += a.arg ? "(" + formatInt(*a.arg) + ")" : "()";
   return s;

@@ -10,9 +10,12 @@
 
 namespace mv {
 
-/// One operation a button calls: op on the component of `type` on `target`.
+/// One operation a button calls: op on the component of `type` on `target`, or, when
+/// `findByName` is set, on the first live object of that name at the moment of the click (for
+/// buttons of a menu that reach the persistent inventory, whatever copy the scene brought).
 struct ButtonAction {
   Ref<GameObject> target;
+  std::string findByName;
   const TypeInfo* type = nullptr;
   const OpInfo* op = nullptr;
   std::optional<int32_t> arg;

@@ -1,0 +1,232 @@
+// The skin inventory, the particle inventory and the power-up stock: loading, saving with the
+// exact keys and lines, selection families, clearing the store, the single live instance.
+#include <gtest/gtest.h>
+
+#include "inventory/Inventory.h"
+#include "inventory/ParticleInventory.h"
+#include "inventory/PowerUpInventory.h"
+#include "season/SeasonInventory.h"
+#include "support/TestWorld.h"
+
+namespace mv {
+namespace {
+
+constexpr const char* kInventoryScene = R"({"objects": [
+  {"name": "Inventory", "components": [{"type": "Inventory", "Inventar": {"object": "Inventar"}},
+                                       {"type": "SeasonInventory"}, {"type": "ParticleInventory"},
+                                       {"type": "PowerUpInventory"}]},
+  {"name": "Inventar"},
+  {"name": "MoneyUI", "components": [{"type": "MoneyUI", "Monde": 7}]}
+]})";
+
+class InventoryTest : public ::testing::Test {
+ protected:
+  void boot() {
+    tw.scene("S", kInventoryScene);
+    ASSERT_TRUE(tw.load("S")) << tw.lastError;
+    inv = tw.world().find("Inventory")->getComponent<Inventory>();
+    particles = tw.world().find("Inventory")->getComponent<ParticleInventory>();
+    season = tw.world().find("Inventory")->getComponent<SeasonInventory>();
+    powerUps = tw.world().find("Inventory")->getComponent<PowerUpInventory>();
+  }
+  test::TestWorld tw;
+  Inventory* inv = nullptr;
+  ParticleInventory* particles = nullptr;
+  SeasonInventory* season = nullptr;
+  PowerUpInventory* powerUps = nullptr;
+};
+
+TEST_F(InventoryTest, AFreshStoreLeavesEverythingUnownedAndTheCountsAtTheirSceneValues) {
+  boot();
+  tw.frames(1);
+  for (const auto& s : Inventory::skins()) {
+    EXPECT_FALSE(inv->*s.owned) << s.name;
+    EXPECT_FALSE(inv->*s.selected) << s.name;
+  }
+  EXPECT_FALSE(inv->Season1Pass);
+  EXPECT_EQ(inv->Munition, 0);
+  EXPECT_EQ(powerUps->SpeedPowerUps, 0);
+  EXPECT_EQ(tw.store().read("Munition", -1), 0);  // written by the first frame already
+}
+
+TEST_F(InventoryTest, OnlyAStoredOneSetsAFlag) {
+  SaveStore& s = tw.store();
+  const std::pair<const char*, int32_t> stored[] = {{"Skin3", 0}, {"Skin2", 2}, {"Skin1", 1}, {"Season1Pass", 1},
+                                                   {"PinkSkinSel", 1}, {"DirtSkinSel", 1}, {"ColorParticleSel", 0},
+                                                   {"FrozenAmmo", 1}, {"AmmoPowerUp", 5}};
+  for (auto [k, v] : stored) s.write(k, v);
+  boot();
+  tw.frames(1);
+  EXPECT_FALSE(inv->Skin3);
+  EXPECT_FALSE(inv->Skin2);
+  EXPECT_TRUE(inv->Skin1);
+  EXPECT_TRUE(inv->Season1Pass);
+  // Two selection keys written by hand load both; the next selection leaves one.
+  EXPECT_TRUE(inv->PinkSkinSel);
+  EXPECT_TRUE(inv->DirtSkinSel);
+  EXPECT_FALSE(particles->ColorParticleSel);
+  EXPECT_TRUE(particles->FrozenAmmo);
+  EXPECT_EQ(powerUps->AmmoPowerUp, 5);
+  EXPECT_EQ(s.read("Skin2", 0), 2);  // loading changes no key
+  inv->Skin1Select();
+  int selectionKeys = 0;
+  for (const auto& k : Inventory::skins()) selectionKeys += s.has(std::string(k.name) + "Sel");
+  EXPECT_EQ(selectionKeys, 1);
+  EXPECT_TRUE(s.has("Skin1Sel"));
+  EXPECT_FALSE(inv->PinkSkinSel);
+  EXPECT_FALSE(inv->DirtSkinSel);
+}
+
+TEST_F(InventoryTest, SavingWritesOwnedFlagsInOrderWithTheirLines) {
+  boot();
+  tw.frames(1);
+  tw.log.drain();
+  inv->PinkSkin = true;
+  inv->Season1Pass = true;
+  inv->WaterDessertSkin = true;
+  inv->SaveInventory();
+  EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"WaterDessertSkin gespeicchert ", "Season1Pass gespeicchert 1",
+                                                      "skin gespeicchert PinkSkin"}));
+  EXPECT_EQ(tw.store().read("PinkSkin", 0), 1);
+  EXPECT_EQ(tw.store().read("Season1Pass", 0), 1);
+  EXPECT_FALSE(tw.store().has("PinkSkinSel"));
+  particles->SaveInventory();  // nothing owned: no key, no line
+  EXPECT_TRUE(tw.log.drain().empty());
+  particles->FrozenStarParticle = true;
+  particles->FrozenAmmo = true;
+  particles->SaveInventory();
+  EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"FrozenStarParticle gespeicchert", "FrozenAmmo gespeicchert"}));
+}
+
+TEST_F(InventoryTest, SelectionsRefuseWhatIsNotOwnedOnTheirOwnLabel) {
+  tw.scene("S", R"({"objects": [
+    {"name": "Inventory", "components": [{"type": "Inventory", "CurrentItemAnzeige": {"object": "Shop"},
+                                          "CurrentItemAnzeige2": {"object": "Season"}}, {"type": "SeasonInventory"},
+                                         {"type": "ParticleInventory", "CurrentItemAnzeige": {"object": "Trail"}}]},
+    {"name": "Shop", "components": [{"type": "Text"}]},
+    {"name": "Season", "components": [{"type": "Text"}]},
+    {"name": "Trail", "components": [{"type": "Text"}]}]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  tw.frames(1);
+  auto label = [&](const char* n) { return tw.world().find(n)->getComponent<Text>()->text; };
+  Inventory* i = tw.world().find("Inventory")->getComponent<Inventory>();
+  ParticleInventory* p = tw.world().find("Inventory")->getComponent<ParticleInventory>();
+  EXPECT_EQ(label("Shop"), "Wähle ein Skin aus!");
+  EXPECT_EQ(label("Trail"), "Particle Auswählen!");
+  i->CartoonSkinSelect();
+  EXPECT_EQ(label("Season"),
+            "Kaufe dir den Season Pass und oder erreiche Level 10! Vergiss nicht deine Belohnungen einzusammeln.");
+  EXPECT_EQ(label("Shop"), "Wähle ein Skin aus!");
+  i->UptupiaSkinSelect();
+  EXPECT_EQ(label("Shop"), "Skin nicht gekauft");
+  EXPECT_FALSE(tw.store().has("UtupiaSkinSel"));
+  i->UtupiaSkin = true;
+  i->UptupiaSkinSelect();
+  EXPECT_EQ(label("Shop"), "Utupia Skin ausgewählt!");
+  EXPECT_EQ(tw.store().read("UtupiaSkinSel", 0), 1);
+  p->ColorCubeParticleSelect();  // not owned: no message at all
+  EXPECT_EQ(label("Trail"), "Particle Auswählen!");
+}
+
+TEST_F(InventoryTest, OneTrailSlotForTheThreeShopTrailsAndTheTwoSeasonTrails) {
+  boot();
+  tw.frames(1);
+  SaveStore& s = tw.store();
+  particles->ColorParticle = particles->FrozenStarParticle = true;
+  particles->ColorParticleSelect();
+  season->Particle1Sel = true;
+  s.write("Particle1Sel", 1);
+  s.write("StarParticleSel", 1);
+  particles->FrozenStarParticleSelect();
+  EXPECT_TRUE(particles->FrozenStarParticleSel);
+  EXPECT_FALSE(particles->ColorParticleSel);
+  EXPECT_FALSE(season->Particle1Sel);
+  for (const char* k : {"ColorParticleSel", "ColorCubeParticleSel", "StarParticleSel", "Particle1Sel"})
+    EXPECT_FALSE(s.has(k)) << k;
+  EXPECT_EQ(s.read("FrozenStarParticleSel", 0), 1);
+  // Frozen ammunition stands alone and leaves the trail as it is.
+  particles->FrozenAmmo = true;
+  particles->FrozenAmmoSelect();
+  EXPECT_TRUE(particles->FrozenStarParticleSel);
+  EXPECT_TRUE(s.has("FrozenStarParticleSel"));
+  EXPECT_EQ(s.read("FrozenAmmoSel", 0), 1);
+  // A skin selection touches no trail key.
+  inv->Skin2 = true;
+  inv->Skin2Select();
+  EXPECT_TRUE(s.has("FrozenStarParticleSel"));
+  EXPECT_TRUE(s.has("FrozenAmmoSel"));
+}
+
+TEST_F(InventoryTest, DeleteSaveStoreClearsBeforeAnythingIsReadAndTheCountsComeBack) {
+  SaveStore& s = tw.store();
+  s.write("Munition", 40);
+  s.write("Skin1", 1);
+  s.write("Monde", 99);
+  s.write("Level1", 1);
+  tw.scene("S", kInventoryScene);
+  ASSERT_TRUE(tw.load("S"));
+  Inventory* i = tw.world().find("Inventory")->getComponent<Inventory>();
+  i->DeleteSaveStore = true;
+  i->Munition = 3;  // the scene's value
+  tw.frames(1);
+  EXPECT_EQ(i->Munition, 3);
+  EXPECT_FALSE(i->Skin1);
+  EXPECT_FALSE(s.has("Skin1"));
+  EXPECT_FALSE(s.has("Level1"));
+  // The owners of the every-frame keys write them again with what they hold.
+  tw.frames(1);
+  EXPECT_EQ(s.read("Munition", -1), 3);
+  EXPECT_EQ(s.read("SpeedPowerUps", -1), 0);
+  EXPECT_EQ(s.read("AmmoPowerUp", -1), 0);
+  // The wallet starts after the inventory in this scene, so it finds nothing stored and keeps
+  // its scene value.
+  EXPECT_EQ(s.read("Monde", -1), 7);
+}
+
+TEST_F(InventoryTest, ASecondInstanceDestroysItselfAndItsInventar) {
+  boot();
+  tw.frames(1);
+  inv->Munition = 12;
+  inv->Skin2 = true;
+  tw.scene("Next", kInventoryScene);
+  tw.world().loadScene("Next");
+  tw.frames(2);
+  int inventories = 0, inventars = 0;
+  for (GameObject* o : tw.world().liveObjects()) {
+    inventories += o->name() == "Inventory";
+    inventars += o->name() == "Inventar";
+  }
+  EXPECT_EQ(inventories, 1);
+  EXPECT_EQ(inventars, 0);
+  Inventory* live = Inventory::live(tw.world());
+  ASSERT_EQ(live, inv);
+  EXPECT_EQ(live->Munition, 12);
+  EXPECT_TRUE(live->Skin2);
+}
+
+TEST_F(InventoryTest, PowerUpCountsAreStoredAsTheyAreEvenBelowZero) {
+  boot();
+  tw.frames(1);
+  powerUps->SpeedPowerUps = 1;
+  powerUps->ChangeSpeedPowerUps(-3);
+  EXPECT_EQ(powerUps->SpeedPowerUps, -2);
+  tw.frames(1);
+  EXPECT_EQ(tw.store().read("SpeedPowerUps", 0), -2);
+}
+
+TEST(PowerUpInventory, ASceneValueIsTheFallbackAndAStoredValueWins) {
+  test::TestWorld tw;
+  tw.store().write("AmmoPowerUp", 5);
+  tw.scene("S", R"({"objects": [{"name": "Inventory", "components": [
+    {"type": "PowerUpInventory", "SpeedPowerUps": 2, "AmmoPowerUp": 9}]}]})");
+  ASSERT_TRUE(tw.load("S"));
+  tw.frames(1);
+  auto* p = tw.world().find("Inventory")->getComponent<PowerUpInventory>();
+  EXPECT_EQ(p->SpeedPowerUps, 2);
+  EXPECT_EQ(p->AmmoPowerUp, 5);
+  tw.frames(1);
+  EXPECT_EQ(tw.store().read("SpeedPowerUps", 0), 2);
+}
+
+}  // namespace
+}  // namespace mv
