@@ -3,11 +3,16 @@
 
 #include <cmath>  // Required for: std::sqrt(float)
 
+#include "inventory/Inventory.h"
 #include "inventory/SaveKeys.h"
+#include "menu/Selector.h"
+#include "season/SeasonInventory.h"
 
 namespace mv {
 
 void MoneyUI::start() {
+  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
+  myInventory.reset(componentOf<Inventory>("Inventory"));
   SaveStore& s = world().store();
   Monde = s.read(keys::Monde, Monde);
   Sonnen = s.read(keys::Sonnen, Sonnen);
@@ -59,6 +64,9 @@ void MoneyUI::describe(TypeBuilder<MoneyUI>& t) {
       .field("XPAnzeige", &MoneyUI::XPAnzeige)
       .field("AktivesLevel", &MoneyUI::AktivesLevel)
       .field("LevelAnzeige", &MoneyUI::LevelAnzeige)
+      .state("mySeasonInventory", &MoneyUI::mySeasonInventory)
+      .state("selector", &MoneyUI::selector)
+      .state("myInventory", &MoneyUI::myInventory)
       .op("UpdateXP", &MoneyUI::UpdateXP);
 }
 

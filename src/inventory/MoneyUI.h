@@ -9,6 +9,10 @@
 
 namespace mv {
 
+class Inventory;
+class SeasonInventory;
+class Selector;
+
 class MoneyUI : public Component {
  public:
   int32_t Monde = 0;         ///< the soft currency, spent in all shops
@@ -35,6 +39,9 @@ class MoneyUI : public Component {
   void showCurrencies();
   void showLevel();
 
+  Ref<SeasonInventory> mySeasonInventory;  // looked up on start; not used further
+  Ref<Selector> selector;                  // never set, never used
+  Ref<Inventory> myInventory;              // looked up on start; not used further
   NumberLabel mondShown, sonnenShown, xpShown, levelShown;
 };
 
