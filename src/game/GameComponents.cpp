@@ -6,7 +6,9 @@
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
 #include "menu/Selector.h"
+#include "run/Bullet.h"
 #include "run/ButtonHandle.h"
+#include "run/SpawnPowerUp.h"
 #include "run/CameraFollow.h"
 #include "run/Enemy.h"
 #include "run/LevelManager.h"
@@ -39,6 +41,9 @@ void registerGameComponents(Registry& r) {
   r.add<ParticleInventory>("ParticleInventory");
   r.add<PowerUpInventory>("PowerUpInventory");
   r.add<Selector>("Selector");
+  r.add<Bullet>("Bullet");
+  r.add<BulletDestruction>("BulletDestruction");
+  r.add<SpawnPowerUp>("SpawnPowerUp");
 }
 
 }  // namespace mv

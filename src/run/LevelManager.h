@@ -10,7 +10,9 @@
 
 namespace mv {
 
+class Inventory;
 class MoneyUI;
+class ParticleInventory;
 class SeasonInventory;
 
 class LevelManager : public Component {
@@ -21,6 +23,11 @@ class LevelManager : public Component {
   Ref<Text> ScoreAnzeigeRetry;    ///< the score on the game-over panel
   Ref<Text> CoinAnzeige;          ///< no code writes it
   Ref<Text> HighscoreAnzeige;     ///< the stored highscore
+  // The loadout's templates: the planet skins and the trails.
+  TemplateRef defaultSkin, Skin1, Skin2, Skin3, DessertSkin, WhiteShadowSkin, AlgaSkin, AcidSkin, DirtSkin,
+      UtupiaSkin, WaterDessertSkin, CartoonSkin, FrozenTropenSkin, PinkSkin, OldDessertSkin, FrozenEarthSkin,
+      SuperEarthSkin, LifelessLavaSkin;
+  TemplateRef Particle, ColorParticle, StarParticle, FrozenStarParticle, ColorCubeParticle;
 
   void start() override;
   void update() override;
@@ -35,10 +42,14 @@ class LevelManager : public Component {
   Routine coinCount();
   Routine XPCount();
   void showScore();
+  /// Places one copy of the equipped skin and, fastened below it, the equipped trail.
+  void loadout();
   void showHighscore(int32_t value);
 
   Ref<MoneyUI> moneyUI;
+  Ref<Inventory> myInventory;
   Ref<SeasonInventory> mySeasonInventory;
+  Ref<ParticleInventory> particleInventory;
   NumberLabel scoreShown, retryShown, highscoreShown;
 };
 

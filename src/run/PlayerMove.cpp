@@ -7,11 +7,29 @@
 // does not go through the velocity at all: it shifts the object directly.
 #include "run/PlayerMove.h"
 
+#include "inventory/PowerUpInventory.h"
+#include "run/Bullet.h"
+#include "run/LevelManager.h"
+
 namespace mv {
 
 void PlayerMove::start() {
+  levelManager.reset(componentOf<LevelManager>("LevelManager"));
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
   rb.reset(gameObject().getComponent<Rigidbody2D>());
+  bullet.reset(world().findObjectOfType<Bullet>());
   invokeRepeating("ChangeSpeed", 15.0f, 1.0f);
+  showStock();
+}
+
+void PlayerMove::showStock() {
+  // Looked up by name each time, as the labels may belong to whichever run screen is current.
+  SpeedPowerUpAnzeige.reset(componentOf<Text>("SpeedPowerUpAnzeige"));
+  AmmoPowerUpAnzeige.reset(componentOf<Text>("AmmoPowerUpAnzeige"));
+  PowerUpInventory* stock = powerUpInventory.use();
+  if (!stock) return;
+  speedShown.show(SpeedPowerUpAnzeige.use(), "", stock->SpeedPowerUps);
+  ammoShown.show(AmmoPowerUpAnzeige.use(), "", stock->AmmoPowerUp);
 }
 
 void PlayerMove::fixedUpdate() {
@@ -31,6 +49,7 @@ void PlayerMove::update() {
   log(formatFloat(SpeedUp));
   dirX = world().input().axis(Axis::Touch) * moveSpeed;
   if (Rigidbody2D* body = rb.use()) body->setVelocity({dirX, 0.0f});
+  showStock();
 }
 
 void PlayerMove::ChangeSpeed() {
@@ -43,7 +62,48 @@ void PlayerMove::ChangeSpeed() {
 
 void PlayerMove::onTriggerEnter(GameObject& other) {
   const std::string& tag = other.tag();
+  // Pick-ups first: the line, the effect scheduled by name, the pick-up gone. "Slowness" names
+  // an operation the planet does not have: the engine says so once and nothing happens.
+  static constexpr std::pair<const char*, const char*> kPickUps[] = {
+      {"Slowness", "PowerUP ausgeführt"}, {"Speed", "PowerUP ausgeführt"},
+      {"Ammo", "PowerUP ausgeführt"}, {"ScoreBonus", "PowerUP Munition ausgeführt"}};
+  for (auto [pickUp, line] : kPickUps) {
+    if (tag != pickUp) continue;
+    log(line);
+    invoke(pickUp, 0.0f);
+    world().destroy(other);
+    return;
+  }
   if (tag == "Trigger1" || tag == "Bosskey") Trigger1Aktiv = true;
+}
+
+void PlayerMove::Speed() {
+  SpeedPowerUpAktiv = true;
+  gameObject().setTag("GodSpieler");
+  SpeedUp = SpeedUp + 3.0f;
+  invoke("NormalSpeed", 6.5f);
+  log(formatFloat(SpeedUp));
+}
+
+void PlayerMove::NormalSpeed() {
+  SpeedPowerUpAktiv = false;
+  gameObject().setTag("Spieler");
+  SpeedUp = SpeedUp - 3.0f;
+  log(formatFloat(SpeedUp));
+}
+
+void PlayerMove::Ammo() {
+  AmmoPowerUpAktiv = true;
+  if (Bullet* b = bullet.get()) {
+    b->StandardMunition = b->StandardMunition + 5;
+  } else {
+    world().log().warnOnce("PlayerMove.Ammo", "PlayerMove: no Bullet in the scene; the ammunition power-up adds no shots");
+  }
+  invoke("ReturnAmmo", 5.0f);
+}
+
+void PlayerMove::ScoreBonus() {
+  if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 2500;
 }
 
 void PlayerMove::describe(TypeBuilder<PlayerMove>& t) {
@@ -53,8 +113,20 @@ void PlayerMove::describe(TypeBuilder<PlayerMove>& t) {
       .state("dirX", &PlayerMove::dirX)
       .state("moveSpeed", &PlayerMove::moveSpeed)
       .field("Trigger1Aktiv", &PlayerMove::Trigger1Aktiv)
+      .field("SpeedPowerUpAktiv", &PlayerMove::SpeedPowerUpAktiv)
+      .field("AmmoPowerUpAktiv", &PlayerMove::AmmoPowerUpAktiv)
+      .field("SpeedPowerUpAnzeige", &PlayerMove::SpeedPowerUpAnzeige)
+      .field("AmmoPowerUpAnzeige", &PlayerMove::AmmoPowerUpAnzeige)
+      .state("levelManager", &PlayerMove::levelManager)
+      .state("powerUpInventory", &PlayerMove::powerUpInventory)
+      .state("bullet", &PlayerMove::bullet)
       .state("rb", &PlayerMove::rb)
-      .op("ChangeSpeed", &PlayerMove::ChangeSpeed);
+      .op("ChangeSpeed", &PlayerMove::ChangeSpeed)
+      .op("Speed", &PlayerMove::Speed)
+      .op("NormalSpeed", &PlayerMove::NormalSpeed)
+      .op("Ammo", &PlayerMove::Ammo)
+      .op("ReturnAmmo", &PlayerMove::ReturnAmmo)
+      .op("ScoreBonus", &PlayerMove::ScoreBonus);
 }
 
 }  // namespace mv

@@ -1,0 +1,89 @@
+// Bullet.cpp
+#include "run/Bullet.h"
+
+#include "inventory/Inventory.h"
+#include "inventory/ParticleInventory.h"
+#include "inventory/PowerUpInventory.h"
+
+namespace mv {
+
+void Bullet::start() {
+  // The bought shots belong to the "ShopManager" object's inventory. A flight scene's
+  // ShopManager cannot carry one (the single live instance would destroy it), so the persistent
+  // "Inventory" serves when it has none.
+  Inventory* inv = componentOf<Inventory>("ShopManager");
+  if (!inv) inv = componentOf<Inventory>("Inventory");
+  myInventory.reset(inv);
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
+  BulletSpawn.reset(find("BulletSpawn"));
+  shown.show(MunitionsAnzeige.use(), "", StandardMunition);
+  startRoutine(GetStandardMunition());
+}
+
+Routine Bullet::GetStandardMunition() {
+  co_await WaitSeconds{5.0f};
+  StandardMunition = StandardMunition + 1;
+  startRoutine(GetStandardMunition());
+}
+
+void Bullet::update() {
+  log(formatInt(StandardMunition));
+  shown.show(MunitionsAnzeige.use(), "", StandardMunition);
+  if (world().input().keyDown(Key::Space) && StandardMunition >= 1) Attack();
+}
+
+void Bullet::fire(const TemplateRef& shot) {
+  GameObject* spawn = BulletSpawn.get();
+  if (!spawn) {
+    world().log().warnOnce("Bullet.spawn", "Bullet: no object \"BulletSpawn\" (the planet is gone); no shot");
+    return;
+  }
+  const Transform& at = spawn->transform();
+  GameObject* copy = world().instantiate(shot, at.position(), at.rotation());
+  Rigidbody2D* body = copy ? copy->getComponent<Rigidbody2D>() : nullptr;
+  clone.reset(body);
+  if (body) body->addForce(at.up() * BulletSpeed, ForceMode::Force);
+}
+
+void Bullet::Attack() {
+  ParticleInventory* p = particleInventory.use();
+  fire(p && p->FrozenAmmoSel ? FrozenAmmo : BulletTemplate);
+  StandardMunition = StandardMunition - 1;
+  log(formatInt(StandardMunition));
+}
+
+void Bullet::Attack2() {
+  fire(FrozenAmmo);
+  log("attack");
+}
+
+void Bullet::ShootButton() {
+  Inventory* inv = myInventory.use();
+  if (inv && inv->Munition >= 1) {
+    inv->Munition = inv->Munition - 1;
+    Attack2();
+    log("hallo parkuhr");
+    return;
+  }
+  if (StandardMunition >= 1) Attack();
+}
+
+void Bullet::describe(TypeBuilder<Bullet>& t) {
+  t.field("BulletSpawn", &Bullet::BulletSpawn)
+      .field("BulletTemplate", &Bullet::BulletTemplate)
+      .field("FrozenAmmo", &Bullet::FrozenAmmo)
+      .field("MunitionsAnzeige", &Bullet::MunitionsAnzeige)
+      .field("BulletSpeed", &Bullet::BulletSpeed)
+      .field("StandardMunition", &Bullet::StandardMunition)
+      .field("Munition", &Bullet::Munition)
+      .state("clone", &Bullet::clone)
+      .state("myInventory", &Bullet::myInventory)
+      .state("powerUpInventory", &Bullet::powerUpInventory)
+      .state("particleInventory", &Bullet::particleInventory)
+      .op("ShootButton", &Bullet::ShootButton)
+      .op("Attack", &Bullet::Attack)
+      .op("Attack2", &Bullet::Attack2);
+}
+
+}  // namespace mv
