@@ -18,11 +18,12 @@ TEST(PlayerMove, FreezingTimeDelaysTheSpeedRamp) {
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) w.frame(clock.next());
   };
+  frames(1);  // the loadout places the planet in the first frame
   GameObject* planet = w.findWithTag("Spieler");
   ASSERT_NE(planet, nullptr);
   planet->setTag("GodSpieler");  // the track's hazards break instead of ending the run
   Ref<PlayerMove> pmRef(planet->getComponent<PlayerMove>());
-  frames(600);  // 10 s
+  frames(599);  // 10 s
   PlayerMove* pm = pmRef.get();
   ASSERT_NE(pm, nullptr);
   const float start = pm->SpeedUp;

@@ -92,6 +92,7 @@ struct Slot {
   BodyType type = BodyType::Static;
   bool fixedRotation = false;
   bool bullet = false;
+  bool allowSleep = true;
   bool awake = true;
   // Pose and motion; the truth while the body is not Active, refreshed when it leaves Box2D.
   b2Vec2 position{0.0f, 0.0f};
@@ -208,6 +209,7 @@ struct PhysicsWorld::Impl {
     d.gravityScale = s.gravityScale;
     d.fixedRotation = s.fixedRotation;
     d.bullet = s.bullet;
+    d.allowSleep = s.allowSleep;
     d.awake = s.awake;
     s.body = world.CreateBody(&d);
     for (const ShapeDef& shape : s.shapes) attach(s.body, shape);
@@ -341,6 +343,7 @@ struct PhysicsWorld::Impl {
     s.angularDamping = def.angularDamping;
     s.fixedRotation = def.fixedRotation;
     s.bullet = def.bullet;
+    s.allowSleep = def.allowSleep;
     s.awake = true;
     s.userData = def.userData;
     s.shapes.clear();

@@ -28,6 +28,7 @@ BodyId Rigidbody2D::ensureBody() {
   d.angularDamping = angularDrag;
   d.fixedRotation = fixedRotation;
   d.bullet = continuous;
+  d.allowSleep = !neverSleep;
   d.userData = o.id().packed();
   body_ = pw.createBody(d);
   world().setBodyOf(o, body_);
@@ -73,6 +74,7 @@ void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
       .field("angularDrag", &Rigidbody2D::angularDrag)
       .field("fixedRotation", &Rigidbody2D::fixedRotation)
       .field("continuous", &Rigidbody2D::continuous)
+      .field("neverSleep", &Rigidbody2D::neverSleep)
       .property("velocity", &Rigidbody2D::velocity, &Rigidbody2D::setVelocity, true)
       .property("angularVelocity", &Rigidbody2D::angularVelocity, &Rigidbody2D::setAngularVelocity, true);
 }

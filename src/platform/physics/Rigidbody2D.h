@@ -16,6 +16,7 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;              ///< per second
   bool fixedRotation = false;             ///< never turns
   bool continuous = false;                ///< continuous collision (fast small bodies)
+  bool neverSleep = false;                ///< stays awake at rest, so it meets what appears on it
 
   /// Dynamic, Kinematic or Static.
   BodyType bodyType() const { return type_; }
