@@ -18,7 +18,9 @@ std::unique_ptr<Game> flown(int minutes) {
   auto g = std::make_unique<Game>(o);
   std::string err;
   if (!g->boot("EndlessSpace", err)) return nullptr;
-  // Invulnerable, as in a soak: the hazards break instead of ending the run.
+  // Invulnerable, as in a soak: the hazards break instead of ending the run. The loadout places
+  // the planet in the first frame.
+  g->world().frame(kFrame);
   if (GameObject* planet = g->world().findWithTag("Spieler")) planet->setTag("GodSpieler");
   for (long long i = 0; i < 60LL * 60 * minutes; ++i) g->world().frame(kFrame);
   return g;
