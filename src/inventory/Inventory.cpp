@@ -2,6 +2,7 @@
 // buy-button pass.
 #include "inventory/Inventory.h"
 
+#include "inventory/Flags.h"
 #include "inventory/ParticleInventory.h"
 #include "menu/Selector.h"
 #include "season/SeasonInventory.h"
@@ -159,31 +160,24 @@ void Inventory::activate(bool Inventory::*owned) {
 MV_SKINS(MV_SKIN_ACTIVATE)
 #undef MV_SKIN_ACTIVATE
 
+// Both orders put the two season skins first, then the old pass, then the fifteen shop skins.
 void Inventory::LoadInventory() {
-  SaveStore& s = world().store();
-  auto load = [&](const std::string& key, bool& flag) {
-    if (s.has(key) && s.read(key, 1) == 1) flag = true;
-  };
+  const SaveStore& s = world().store();
   const auto& table = skins();
-  load(table[0].name, this->*table[0].owned);
-  load(table[1].name, this->*table[1].owned);
-  load("Season1Pass", Season1Pass);
-  for (std::size_t i = 2; i < table.size(); ++i) load(table[i].name, this->*table[i].owned);
-  for (const Skin& k : table) load(std::string(k.name) + "Sel", this->*k.selected);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i == 2) loadFlag(s, "Season1Pass", Season1Pass);
+    loadFlag(s, table[i].name, this->*table[i].owned);
+  }
+  for (const Skin& k : table) loadFlag(s, std::string(k.name) + "Sel", this->*k.selected);
 }
 
 void Inventory::SaveInventory() {
   SaveStore& s = world().store();
-  auto save = [&](const char* key, bool flag, const char* line) {
-    if (!flag) return;
-    s.write(key, 1);
-    log(line);
-  };
   const auto& table = skins();
-  save(table[0].name, this->*table[0].owned, table[0].saveLine);
-  save(table[1].name, this->*table[1].owned, table[1].saveLine);
-  save("Season1Pass", Season1Pass, "Season1Pass gespeicchert 1");
-  for (std::size_t i = 2; i < table.size(); ++i) save(table[i].name, this->*table[i].owned, table[i].saveLine);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i == 2) saveFlag(s, "Season1Pass", Season1Pass, *this, "Season1Pass gespeicchert 1");
+    saveFlag(s, table[i].name, this->*table[i].owned, *this, table[i].saveLine);
+  }
 }
 
 // ---- selection ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // ParticleInventory.cpp
 #include "inventory/ParticleInventory.h"
 
+#include "inventory/Flags.h"
 #include "inventory/Inventory.h"
 #include "menu/Selector.h"
 #include "season/SeasonInventory.h"
@@ -57,21 +58,14 @@ void ParticleInventory::update() {
 }
 
 void ParticleInventory::LoadInventory() {
-  SaveStore& s = world().store();
-  auto load = [&](const std::string& key, bool& flag) {
-    if (s.has(key) && s.read(key, 1) == 1) flag = true;
-  };
-  for (const Item& item : items()) load(item.name, this->*item.owned);
-  for (const Item& item : items()) load(std::string(item.name) + "Sel", this->*item.selected);
+  const SaveStore& s = world().store();
+  for (const Item& item : items()) loadFlag(s, item.name, this->*item.owned);
+  for (const Item& item : items()) loadFlag(s, std::string(item.name) + "Sel", this->*item.selected);
 }
 
 void ParticleInventory::SaveInventory() {
   SaveStore& s = world().store();
-  for (const Item& item : items()) {
-    if (!(this->*item.owned)) continue;
-    s.write(item.name, 1);
-    log(item.saveLine);
-  }
+  for (const Item& item : items()) saveFlag(s, item.name, this->*item.owned, *this, item.saveLine);
 }
 
 void ParticleInventory::select(std::size_t row) {

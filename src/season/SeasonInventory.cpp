@@ -1,6 +1,8 @@
 // SeasonInventory.cpp
 #include "season/SeasonInventory.h"
 
+#include "inventory/Flags.h"
+
 namespace mv {
 
 const std::vector<SeasonInventory::Item>& SeasonInventory::items() {
@@ -11,22 +13,15 @@ const std::vector<SeasonInventory::Item>& SeasonInventory::items() {
 }
 
 void SeasonInventory::LoadSeasonInventory() {
-  SaveStore& s = world().store();
-  auto load = [&](const char* key, bool& flag) {
-    if (s.has(key) && s.read(key, 1) == 1) flag = true;
-  };
-  for (const Item& item : items()) load(item.key, this->*item.flag);
-  load("Particle1Sel", Particle1Sel);
-  load("StarParticleSel", StarParticleSel);
+  const SaveStore& s = world().store();
+  for (const Item& item : items()) loadFlag(s, item.key, this->*item.flag);
+  loadFlag(s, "Particle1Sel", Particle1Sel);
+  loadFlag(s, "StarParticleSel", StarParticleSel);
 }
 
 void SeasonInventory::SaveSeasonInventory() {
   SaveStore& s = world().store();
-  for (const Item& item : items()) {
-    if (!(this->*item.flag)) continue;
-    s.write(item.key, 1);
-    log(std::string(item.key) + " gespeicchert ");
-  }
+  for (const Item& item : items()) saveFlag(s, item.key, this->*item.flag, *this, std::string(item.key) + " gespeicchert ");
 }
 
 void SeasonInventory::describe(TypeBuilder<SeasonInventory>& t) {
