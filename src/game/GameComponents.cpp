@@ -6,6 +6,9 @@
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
 #include "menu/Selector.h"
+#include "menu/Spind.h"
+#include "shop/ParticleShop.h"
+#include "shop/ShopManager.h"
 #include "run/Bullet.h"
 #include "run/ButtonHandle.h"
 #include "run/SpawnPowerUp.h"
@@ -44,6 +47,11 @@ void registerGameComponents(Registry& r) {
   r.add<Bullet>("Bullet");
   r.add<BulletDestruction>("BulletDestruction");
   r.add<SpawnPowerUp>("SpawnPowerUp");
+  r.add<ShopManager>("ShopManager");
+  r.add<ParticleShop>("ParticleShop");
+  r.add<PowerUpShop>("PowerUpShop");
+  r.add<Spind>("Spind");
+  r.add<AppRate>("AppRate");
 }
 
 }  // namespace mv

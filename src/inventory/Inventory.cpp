@@ -69,6 +69,13 @@ const std::vector<Inventory::Skin>& Inventory::skins() {
   return table;
 }
 
+std::size_t Inventory::skinRow(std::string_view name) {
+  const auto& table = skins();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (name == table[i].name) return i;
+  return table.size();
+}
+
 Inventory* Inventory::live(World& w) {
   return static_cast<Inventory*>(w.singleton(typeid(Inventory)).get());
 }

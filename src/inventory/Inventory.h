@@ -93,6 +93,13 @@ class Inventory : public Component {
   };
   static const std::vector<Skin>& skins();
 
+  /// Marks the skin of row `row` of skins() owned (the Activate operation of that skin).
+  void activateSkin(std::size_t row) { activate(skins()[row].owned); }
+  /// Runs the selection operation of row `row`.
+  void selectSkin(std::size_t row) { select(row); }
+  /// The row of the skin whose ownership flag is `name`, or skins().size().
+  static std::size_t skinRow(std::string_view name);
+
   /// The live instance of this world, or nullptr.
   static Inventory* live(World& w);
 

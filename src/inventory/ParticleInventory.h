@@ -63,6 +63,9 @@ class ParticleInventory : public Component {
   };
   static const std::vector<Item>& items();
 
+  /// Runs the selection operation of row `row` of items().
+  void selectItem(std::size_t row) { select(row); }
+
   /// Takes over the menu links of a copy that a newly started main menu brought.
   void adoptSceneOf(ParticleInventory& arriving);
 

@@ -43,9 +43,27 @@ class Selector : public Component {
   bool SeasonMond100Aktiv = false;  ///< nothing reads or writes it
   bool Season1PassAktiv = false;    ///< the pass purchase panel was opened
 
+  void start() override;
+  void update() override;
+
+  void ShowShopPanel() { run(0); }
+  void ShowMenuPanel() { run(1); }
+  void ShowSpindPanel() { run(2); }
+  void ShowSeason1PassPanel() { run(3); }
+  void ShowShopSelectorPanel() { run(4); }
+  void ShowSeasonPanel() { run(5); }
+  void ShowColorStarParticlePanel() { run(6); }
+  void BackButton() { run(7); }
+  void BackButtonSeasonPanel() { run(8); }
+  void WeiterButton() { run(9); }
+  void PlayButton() { run(10); }
+
   static void describe(TypeBuilder<Selector>& t);
 
  private:
+  /// Runs row `row` of the panel table: shows, hides, flags, log line.
+  void run(std::size_t row);
+
   Ref<Inventory> myInventory;
   Ref<ParticleInventory> particleInventory;
 };

@@ -11,6 +11,7 @@
 #include "inventory/ParticleInventory.h"
 #include "inventory/SaveKeys.h"
 #include "season/SeasonInventory.h"
+#include "shop/ShopManager.h"
 
 namespace mv {
 
@@ -95,6 +96,7 @@ void LevelManager::loadout() {
 }
 
 void LevelManager::start() {
+  shopManager.reset(componentOf<ShopManager>("ShopManager"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
   myInventory.reset(componentOf<Inventory>("Inventory"));
   mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
@@ -179,7 +181,8 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
       .state("moneyUI", &LevelManager::moneyUI)
       .state("myInventory", &LevelManager::myInventory)
       .state("mySeasonInventory", &LevelManager::mySeasonInventory)
-      .state("particleInventory", &LevelManager::particleInventory);
+      .state("particleInventory", &LevelManager::particleInventory)
+      .state("shopManager", &LevelManager::shopManager);
 }
 
 }  // namespace mv

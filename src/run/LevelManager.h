@@ -14,6 +14,7 @@ class Inventory;
 class MoneyUI;
 class ParticleInventory;
 class SeasonInventory;
+class ShopManager;
 
 class LevelManager : public Component {
  public:
@@ -50,6 +51,7 @@ class LevelManager : public Component {
   Ref<Inventory> myInventory;
   Ref<SeasonInventory> mySeasonInventory;
   Ref<ParticleInventory> particleInventory;
+  Ref<ShopManager> shopManager;  // looked up on start; no operation uses it
   NumberLabel scoreShown, retryShown, highscoreShown;
 };
 

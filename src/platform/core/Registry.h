@@ -124,6 +124,12 @@ class TypeBuilder {
     info_.ops.push_back({std::move(name), false, [fn](Component& c, int32_t) { fn(static_cast<T&>(c)); }});
     return *this;
   }
+  /// An operation with one integer argument made from a callable.
+  template <class F>
+  TypeBuilder& opCallInt(std::string name, F fn) {
+    info_.ops.push_back({std::move(name), true, [fn](Component& c, int32_t v) { fn(static_cast<T&>(c), v); }});
+    return *this;
+  }
   /// An operation with one 32-bit integer argument (a price, a level).
   TypeBuilder& op(const char* name, void (T::*fn)(int32_t)) {
     info_.ops.push_back({name, true, [fn](Component& c, int32_t v) { (static_cast<T&>(c).*fn)(v); }});

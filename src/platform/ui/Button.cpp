@@ -34,11 +34,14 @@ std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueConte
   if (!type) return "unknown component \"" + j["component"].get<std::string>() + "\"";
   const OpInfo* op = type->op(j["op"].get<std::string>());
   if (!op) return type->name + " has no operation \"" + j["op"].get<std::string>() + "\"";
-  std::string path = detail::singleKey(j["target"], "object");
-  if (path.empty()) path = detail::singleKey(j["target"], "find");
-  if (path.empty()) return "\"target\" must be {\"object\": NAME} or {\"find\": NAME}";
-  if (!ctx.hasObject(path)) return "no object \"" + path + "\" to point at";
-  if (!ctx.objectHasComponent(path, type)) return "object \"" + path + "\" carries no " + type->name;
+  const std::string path = detail::singleKey(j["target"], "object");
+  const std::string found = detail::singleKey(j["target"], "find");
+  if (path.empty() && found.empty()) return "\"target\" must be {\"object\": NAME} or {\"find\": NAME}";
+  // A target found when pressed may live in another scene (the persistent inventory).
+  if (!path.empty()) {
+    if (!ctx.hasObject(path)) return "no object \"" + path + "\" to point at";
+    if (!ctx.objectHasComponent(path, type)) return "object \"" + path + "\" carries no " + type->name;
+  }
   if (j.contains("arg")) {
     if (!op->takesInt) return type->name + "." + op->name + " takes no argument";
     std::string e = FieldTraits<int32_t>::check(j["arg"], ctx);
