@@ -19,6 +19,7 @@
 #include "run/UIManager.h"
 #include "run/UnlockLevel.h"
 #include "season/SeasonInventory.h"
+#include "season/SeasonShop.h"
 #include "run/LevelGenerator.h"
 #include "run/PlayerMove.h"
 #include "run/PlaynetMove.h"
@@ -52,6 +53,7 @@ void registerGameComponents(Registry& r) {
   r.add<PowerUpShop>("PowerUpShop");
   r.add<Spind>("Spind");
   r.add<AppRate>("AppRate");
+  r.add<SeasonShop>("SeasonShop");
 }
 
 }  // namespace mv

@@ -107,7 +107,7 @@ void Inventory::adoptSceneOf(Inventory& arriving) {
   if (auto* p = mine.getComponent<ParticleInventory>())
     if (auto* q = theirs.getComponent<ParticleInventory>()) p->adoptSceneOf(*q);
   if (auto* p = mine.getComponent<SeasonInventory>())
-    if (auto* q = theirs.getComponent<SeasonInventory>()) p->CurrentItemAnzeige = q->CurrentItemAnzeige;
+    if (auto* q = theirs.getComponent<SeasonInventory>()) p->adoptSceneOf(*q);
 }
 
 // ---- start and every frame ------------------------------------------------------------------

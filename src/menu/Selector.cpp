@@ -116,6 +116,14 @@ void Selector::update() {
   }
 }
 
+Ref<Button>* Selector::buttonField(std::string_view name) {
+#define MV_SELECTOR_BUTTON_BY_NAME(field) \
+  if (name == #field) return &field;
+  MV_SELECTOR_BUTTONS(MV_SELECTOR_BUTTON_BY_NAME)
+#undef MV_SELECTOR_BUTTON_BY_NAME
+  return nullptr;
+}
+
 void Selector::run(std::size_t row) {
   const PanelOp& op = panelOps()[row];
   for (Panel p : op.shows) show(this->*p, true);

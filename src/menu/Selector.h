@@ -58,6 +58,9 @@ class Selector : public Component {
   void WeiterButton() { run(9); }
   void PlayButton() { run(10); }
 
+  /// The season pass button field of this name ("SeasonPassLvl2Button", …), or nullptr.
+  Ref<Button>* buttonField(std::string_view name);
+
   static void describe(TypeBuilder<Selector>& t);
 
  private:

@@ -26,6 +26,10 @@ namespace mv {
   X(StarParticle, nullptr)                          \
   X(CartoonSkin, "SeasonPassLvl10Button")
 
+class Inventory;
+class ParticleInventory;
+class Selector;
+
 class SeasonInventory : public Component {
  public:
   // Item flags (field order of the record: the skins, the trails, then the rewards).
@@ -49,6 +53,16 @@ class SeasonInventory : public Component {
   bool StarParticleSel = false;     ///< the blue star trail is the equipped trail
   Ref<Text> CurrentItemAnzeige;
 
+  void start() override;
+  void update() override;
+
+  /// Equips the season trail Particle1 (the operation's name is spelled so).
+  void Paricle1Select();
+  /// Equips the blue star trail.
+  void StarParticleSelect();
+  /// A newly started main menu's copy brought these links: take them over.
+  void adoptSceneOf(SeasonInventory& arriving);
+
   /// Sets each flag whose key is present and holds exactly 1; never clears a flag.
   void LoadSeasonInventory();
   /// Writes 1 under the key of every set item flag, with its debug line; skips the others.
@@ -69,6 +83,14 @@ class SeasonInventory : public Component {
   static const std::vector<Item>& items();
 
   static void describe(TypeBuilder<SeasonInventory>& t);
+
+ private:
+  void selectTrail(bool owned, bool SeasonInventory::*own, bool SeasonInventory::*other, const char* hint,
+                   const char* done, const char* key, const char* otherKey);
+
+  Ref<Selector> selector;
+  Ref<Inventory> myInventory;
+  Ref<ParticleInventory> particleInventory;
 };
 
 }  // namespace mv

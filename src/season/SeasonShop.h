@@ -1,0 +1,32 @@
+// SeasonShop.h — sells the season pass and pays out its fourteen level rewards (ten on the battle
+// pass, four on the free track), each a row of one table.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace mv {
+
+class Inventory;
+class MoneyUI;
+class SeasonInventory;
+class Selector;
+
+class SeasonShop : public Component {
+ public:
+  void start() override;
+
+  /// Buys the pass for `itempreis` Monde.
+  void Season1PassKaufen(int32_t itempreis);
+  /// The reward of row `row` of the reward table, for a button that needs level `AktivesLvl`.
+  void reward(std::size_t row, int32_t AktivesLvl);
+
+  static void describe(TypeBuilder<SeasonShop>& t);
+
+ private:
+  Ref<Inventory> myInventory;
+  Ref<SeasonInventory> mySeasonInventory;
+  Ref<MoneyUI> moneyUI;
+  Ref<Selector> selector;
+};
+
+}  // namespace mv
