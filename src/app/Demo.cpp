@@ -50,6 +50,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   go.save = options.save ? *options.save : SaveStore::defaultLocation();
   if (options.seed) go.seed = *options.seed;
   go.logFile = options.logFile;
+  go.userSettings = defaultUserSettings();
   Game game(go);
   std::string error;
   out << "Morvalon (headless demo; the window comes later)\n";

@@ -20,14 +20,17 @@ Game::~Game() { quit(); }
 
 bool Game::boot(const std::string& scene, std::string& error) {
   quit();
+  nlohmann::json config;
+  if (!readConfig(*assets_, options_.userSettings, config, error)) return false;
   WorldSettings settings;
-  if (!readWorldSettings(*assets_, settings, error)) return false;
+  if (!readWorldSettings(config, settings, error)) return false;
   if (options_.save) {
     store_ = SaveStore::open(*options_.save, [this](std::string_view line) { log_.write(line); });
   } else {
     store_ = SaveStore::memory();
   }
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
+  world_->setConfig(std::move(config));
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();
@@ -63,9 +66,50 @@ std::filesystem::path defaultAssetsFolder() {
 #endif
 }
 
-bool readWorldSettings(Assets& assets, WorldSettings& out, std::string& error) {
-  nlohmann::json cfg;
-  if (!assets.loadConfig(cfg, error)) return false;
+std::filesystem::path defaultUserSettings() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "morvalon" / "settings.json";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".config" / "morvalon" / "settings.json";
+}
+
+bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, nlohmann::json& out,
+                std::string& error) {
+  if (!assets.loadConfig(out, error)) return false;
+  if (user && std::filesystem::exists(*user)) {
+    std::string text;
+    if (!readTextFile(*user, text, error)) return false;
+    try {
+      nlohmann::json mine = nlohmann::json::parse(text);
+      if (!mine.is_object()) {
+        error = user->string() + ": must be a JSON object";
+        return false;
+      }
+      out.merge_patch(mine);
+    } catch (const nlohmann::json::parse_error& e) {
+      error = user->string() + ": not valid JSON at " + describeOffset(text, e.byte > 0 ? e.byte - 1 : 0);
+      return false;
+    }
+  }
+  // The reward codes are settings, never literals of the code: both must be there and differ.
+  auto codes = out.find("rewardCodes");
+  if (codes != out.end()) {
+    for (const char* which : {"first", "second"}) {
+      if (!codes->is_object() || !codes->contains(which) || !(*codes)[which].is_string() ||
+          (*codes)[which].get<std::string>().empty()) {
+        error = std::string("settings: rewardCodes.") + which + " must be a non-empty text";
+        return false;
+      }
+    }
+    if ((*codes)["first"] == (*codes)["second"]) {
+      error = "settings: rewardCodes.first and rewardCodes.second must differ";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool readWorldSettings(const nlohmann::json& cfg, WorldSettings& out, std::string& error) {
   auto phys = cfg.find("physics");
   if (phys == cfg.end()) return true;
   if (!phys->is_object()) {

@@ -17,6 +17,8 @@ struct GameOptions {
   uint64_t seed = 0x6d6f7276616c6f6eULL;     ///< random source
   std::optional<std::filesystem::path> logFile;
   bool echoLog = false;                      ///< mirror the debug log to stderr
+  /// The user's settings, laid over assets/config.json; none: the assets' settings alone.
+  std::optional<std::filesystem::path> userSettings;
 };
 
 class Game {
@@ -49,7 +51,13 @@ class Game {
 
 /// Where the assets are: $MORVALON_ASSETS, else ./assets, else the folder the build knows.
 std::filesystem::path defaultAssetsFolder();
-/// World settings read from assets/config.json ("physics": {"activeRadius", "gravity"}).
-bool readWorldSettings(Assets& assets, WorldSettings& out, std::string& error);
+/// World settings read from the config ("physics": {"activeRadius", "unitsPerMeter", "gravity"}).
+bool readWorldSettings(const nlohmann::json& config, WorldSettings& out, std::string& error);
+/// assets/config.json with the user's settings file (when given and present) merged over it,
+/// checked; false with `error` naming the file and the setting.
+bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, nlohmann::json& out,
+                std::string& error);
+/// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json.
+std::filesystem::path defaultUserSettings();
 
 }  // namespace mv

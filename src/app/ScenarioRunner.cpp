@@ -1,6 +1,8 @@
 // ScenarioRunner.cpp — the commands and values of scenario scripts.
 #include "app/ScenarioRunner.h"
 
+#include "platform/ui/TextInput.h"
+
 #include <charconv>  // Required for: std::from_chars()
 #include <istream>
 #include <ostream>
@@ -336,9 +338,9 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       out_ << "ignored: no object " << w[1] << '\n';
       return true;
     }
-    Text* t = o->getComponent<Text>();
-    if (!t) fail(w[1] + " has no text entry");
-    t->setText(w[2]);
+    TextInput* entry = o->getComponent<TextInput>();
+    if (!entry) fail(w[1] + " has no text entry");
+    entry->replace(w[2]);
     return true;
   }
   if (cmd == "call") {

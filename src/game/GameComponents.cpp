@@ -19,6 +19,7 @@
 #include "run/UIManager.h"
 #include "run/UnlockLevel.h"
 #include "season/SeasonInventory.h"
+#include "season/RewardCode.h"
 #include "season/SeasonShop.h"
 #include "run/LevelGenerator.h"
 #include "run/PlayerMove.h"
@@ -54,6 +55,7 @@ void registerGameComponents(Registry& r) {
   r.add<Spind>("Spind");
   r.add<AppRate>("AppRate");
   r.add<SeasonShop>("SeasonShop");
+  r.add<RewardCode>("RewardCode");
 }
 
 }  // namespace mv

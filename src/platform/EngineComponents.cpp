@@ -6,12 +6,14 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 
 namespace mv {
 
 void registerEngineComponents(Registry& r) {
   r.add<Camera>("Camera");
   r.add<Text>("Text");
+  r.add<TextInput>("TextInput");
   r.add<Button>("Button");
   r.add<Rigidbody2D>("Rigidbody2D");
   r.add<CircleCollider2D>("CircleCollider2D");

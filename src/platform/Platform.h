@@ -16,3 +16,4 @@
 #include "platform/save/SaveStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"

@@ -119,6 +119,9 @@ class World {
   Registry& registry() { return registry_; }
   Assets& assets() { return assets_; }
   const WorldSettings& settings() const { return settings_; }
+  /// The game's settings (assets/config.json with the user's overrides); an object, maybe empty.
+  const nlohmann::json& config() const { return config_; }
+  void setConfig(nlohmann::json config) { config_ = std::move(config); }
 
   // ---- engine internals used by GameObject, Transform and the physics components ----------
   void onRenamed(GameObject& o, const std::string& oldName);
@@ -198,6 +201,7 @@ class World {
   bool quitRequested_ = false;
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
+  nlohmann::json config_ = nlohmann::json::object();
 };
 
 }  // namespace mv

@@ -1,0 +1,22 @@
+// TextInput.h — a text entry: what the player types goes to the label on the same object.
+// The window gives it the keyboard while it has the focus; the headless runner's `type` fills it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Registry.h"
+#include "platform/ui/Text.h"
+
+namespace mv {
+
+class TextInput : public Component {
+ public:
+  int32_t maxLength = 32;  ///< characters kept (UTF-8 code points)
+
+  /// Replaces the entry's text (and so the label's), cut to maxLength characters.
+  void replace(const std::string& text);
+
+  static void describe(TypeBuilder<TextInput>& t) { t.field("maxLength", &TextInput::maxLength); }
+};
+
+}  // namespace mv
