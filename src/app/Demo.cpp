@@ -51,6 +51,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   if (options.seed) go.seed = *options.seed;
   go.logFile = options.logFile;
   go.userSettings = defaultUserSettings();
+  go.desktopNotifications = true;
   Game game(go);
   std::string error;
   out << "Morvalon (headless demo; the window comes later)\n";

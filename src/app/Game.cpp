@@ -29,8 +29,15 @@ bool Game::boot(const std::string& scene, std::string& error) {
   } else {
     store_ = SaveStore::memory();
   }
+  if (options_.desktopNotifications) {
+    notifications_ = Notifications::desktop(options_.save ? *options_.save : std::filesystem::path(),
+                                            [this](std::string_view line) { log_.write(line); });
+  } else {
+    notifications_ = Notifications::recording();
+  }
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
   world_->setConfig(std::move(config));
+  world_->setNotifications(notifications_.get());
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();
@@ -42,6 +49,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
 
 void Game::quit() {
   world_.reset();
+  notifications_.reset();
   if (store_) {
     store_->commit();
     store_.reset();  // a clean close waits for the disk
@@ -52,6 +60,7 @@ void Game::quit() {
 void Game::crash() {
   if (store_) store_->abandon();
   world_.reset();
+  notifications_.reset();
   store_.reset();
   log_.flush();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/notify/Notifications.h"
 
 namespace mv {
 
@@ -19,6 +20,9 @@ struct GameOptions {
   bool echoLog = false;                      ///< mirror the debug log to stderr
   /// The user's settings, laid over assets/config.json; none: the assets' settings alone.
   std::optional<std::filesystem::path> userSettings;
+  /// Deliver notifications through the desktop (and keep them in the save file); otherwise they
+  /// are only recorded (the headless runner).
+  bool desktopNotifications = false;
 };
 
 class Game {
@@ -39,6 +43,7 @@ class Game {
   Assets& assets() { return *assets_; }
   Log& log() { return log_; }
   SaveStore& store() { return *store_; }
+  Notifications& notifications() { return *notifications_; }
 
  private:
   GameOptions options_;
@@ -46,6 +51,7 @@ class Game {
   Log log_;
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<SaveStore> store_;
+  std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<World> world_;
 };
 

@@ -100,6 +100,11 @@ class LiveContext : public ValueContext {
 
 }  // namespace
 
+std::string describeNotification(const ScheduledNotification& s) {
+  return "title=" + formatJsonString(s.title) + " text=" + formatJsonString(s.text) + " fire=" + Clock::format(s.fire) +
+         " channel=" + formatJsonString(s.channel);
+}
+
 bool globMatch(std::string_view p, std::string_view t) {
   std::size_t pi = 0, ti = 0, star = std::string_view::npos, mark = 0;
   while (ti < t.size()) {
@@ -422,6 +427,13 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       for (auto& line : lines) out_ << "log: " << line << '\n';
       return true;
     }
+    if (w.size() == 2 && w[1] == "notifications") {
+      if (!game_ || !game_->running()) fail("the game is not running (use boot first)");
+      const auto& pending = game_->notifications().pending();
+      for (std::size_t n = 0; n < pending.size(); ++n)
+        out_ << "notification " << n + 1 << " = " << describeNotification(pending[n]) << '\n';
+      return true;
+    }
     if (w.size() == 2 && w[1] == "store") {
       SaveStore& s = (game_ && game_->running()) ? game_->store() : offlineStore();
       for (auto& [k, v] : s.entries()) out_ << "store " << quoteIfNeeded(k) << " = " << v << '\n';
@@ -488,6 +500,14 @@ std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t
     if (!o) return "missing";
     return o->name() + " active=" + (o->activeInHierarchy() ? "true" : "false") +
            " tag=" + formatJsonString(o->tag()) + " position=" + formatVec3(o->transform().position());
+  }
+  if (what == "notification") {
+    if (n != 2) fail("usage: notification N");
+    const long long k = toInt(w[i + 1], "N");
+    world();
+    const auto& pending = game_->notifications().pending();
+    if (k < 1 || static_cast<std::size_t>(k) > pending.size()) return "none";
+    return describeNotification(pending[static_cast<std::size_t>(k - 1)]);
   }
   if (what == "scene") {
     if (n != 1) fail("usage: scene");

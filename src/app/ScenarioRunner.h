@@ -65,6 +65,9 @@ class ScenarioRunner {
   int line_ = 0;
 };
 
+/// A scheduled notification as the runner prints it: title="…" text="…" fire=… channel="…".
+std::string describeNotification(const ScheduledNotification& n);
+
 /// Glob match with '*' (any run) and '?' (any one character).
 bool globMatch(std::string_view pattern, std::string_view text);
 

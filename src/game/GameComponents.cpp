@@ -9,6 +9,7 @@
 #include "menu/Spind.h"
 #include "shop/ParticleShop.h"
 #include "shop/ShopManager.h"
+#include "notify/NotificationManager.h"
 #include "run/Bullet.h"
 #include "run/ButtonHandle.h"
 #include "run/SpawnPowerUp.h"
@@ -56,6 +57,7 @@ void registerGameComponents(Registry& r) {
   r.add<AppRate>("AppRate");
   r.add<SeasonShop>("SeasonShop");
   r.add<RewardCode>("RewardCode");
+  r.add<NotificationManager>("NotificationManager");
 }
 
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/OnStart.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -15,6 +16,7 @@ void registerEngineComponents(Registry& r) {
   r.add<Text>("Text");
   r.add<TextInput>("TextInput");
   r.add<Button>("Button");
+  r.add<OnStart>("OnStart");
   r.add<Rigidbody2D>("Rigidbody2D");
   r.add<CircleCollider2D>("CircleCollider2D");
   r.add<BoxCollider2D>("BoxCollider2D");

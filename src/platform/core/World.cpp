@@ -4,6 +4,7 @@
 #include <algorithm>  // Required for: std::lower_bound()
 
 #include "platform/core/Camera.h"
+#include "platform/notify/Notifications.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/save/SaveStore.h"
 
@@ -206,6 +207,7 @@ void World::endOfFrame() {
     if (!loadSceneNow(name, error)) log_.write("Scene load failed: " + error);
   }
   store_.commit();
+  if (notifications_) notifications_->deliverDue(clock_.now());
 }
 
 // ---- objects --------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ namespace mv {
 
 class SaveStore;
 class PhysicsWorld;
+class Notifications;
 struct ContactBegin;
 class Camera;
 
@@ -119,6 +120,10 @@ class World {
   Registry& registry() { return registry_; }
   Assets& assets() { return assets_; }
   const WorldSettings& settings() const { return settings_; }
+  /// The platform's local notifications (set by the front end; null: none).
+  Notifications* notifications() { return notifications_; }
+  void setNotifications(Notifications* n) { notifications_ = n; }
+
   /// The game's settings (assets/config.json with the user's overrides); an object, maybe empty.
   const nlohmann::json& config() const { return config_; }
   void setConfig(nlohmann::json config) { config_ = std::move(config); }
@@ -202,6 +207,7 @@ class World {
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
   nlohmann::json config_ = nlohmann::json::object();
+  Notifications* notifications_ = nullptr;
 };
 
 }  // namespace mv

@@ -2,24 +2,31 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/World.h"
+#include "platform/ui/OnStart.h"
 
 namespace mv {
 
-void Button::click() {
-  if (!interactable) return;
-  // Copy: an operation may change this very button's wiring or destroy it.
-  const std::vector<ButtonAction> actions = onClick;
+void runActions(World& world, const std::vector<ButtonAction>& wired, const std::string& who) {
+  // Copy: an operation may change this very wiring or destroy its owner.
+  const std::vector<ButtonAction> actions = wired;
   for (const ButtonAction& a : actions) {
-    GameObject* t = a.findByName.empty() ? a.target.get() : world().find(a.findByName);
+    GameObject* t = a.findByName.empty() ? a.target.get() : world.find(a.findByName);
     Component* c = t ? t->getComponent(a.type) : nullptr;
     if (!c) {
-      world().log().write("Warning: button \"" + gameObject().name() + "\": the target of " +
-                          (a.op ? a.op->name : std::string("?")) + " is gone");
+      world.log().write("Warning: \"" + who + "\": the target of " + (a.op ? a.op->name : std::string("?")) +
+                        " is gone");
       continue;
     }
     a.op->call(*c, a.arg.value_or(0));
   }
 }
+
+void Button::click() {
+  if (!interactable) return;
+  runActions(world(), onClick, gameObject().name());
+}
+
+void OnStart::start() { runActions(world(), actions, gameObject().name()); }
 
 std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueContext& ctx) {
   if (!j.is_object()) return detail::expected("{\"target\": {\"object\": NAME}, \"component\", \"op\"(, \"arg\")}", j);

@@ -35,6 +35,9 @@ class Button : public Component {
   }
 };
 
+/// Runs wired actions in order; a target that is gone writes one warning naming `who`.
+void runActions(World& world, const std::vector<ButtonAction>& actions, const std::string& who);
+
 template <>
 struct FieldTraits<ButtonAction> {
   static std::string check(const nlohmann::json& j, ValueContext& ctx);

@@ -1,0 +1,173 @@
+// Notifications.cpp — the recording backend and the desktop backend.
+#include "platform/notify/Notifications.h"
+
+#include <sqlite3.h>  // Required for: the table of scheduled notifications
+#include <spawn.h>    // Required for: posix_spawnp() (no shell: the texts are data, not commands)
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace mv {
+
+namespace {
+
+class Recording : public Notifications {
+ public:
+  explicit Recording(std::function<void(const ScheduledNotification&)> deliver) : deliver_(std::move(deliver)) {}
+  void registerChannel(const NotificationChannel& c) override {
+    for (auto& existing : channels_)
+      if (existing.id == c.id) {
+        existing = c;
+        return;
+      }
+    channels_.push_back(c);
+  }
+  int64_t schedule(const std::string& title, const std::string& text, Clock::LocalTime fire,
+                   const std::string& channel) override {
+    pending_.push_back({nextId_++, title, text, fire, channel});
+    onScheduled(pending_.back());
+    return pending_.back().id;
+  }
+  void deliverDue(Clock::LocalTime now) override {
+    if (pending_.empty()) return;
+    for (std::size_t i = 0; i < pending_.size();) {
+      if (pending_[i].fire > now) {
+        ++i;
+        continue;
+      }
+      ScheduledNotification n = pending_[i];
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+      onDelivered(n);
+      if (deliver_) deliver_(n);
+    }
+  }
+  const std::vector<ScheduledNotification>& pending() const override { return pending_; }
+  const std::vector<NotificationChannel>& channels() const override { return channels_; }
+
+ protected:
+  virtual void onScheduled(const ScheduledNotification&) {}
+  virtual void onDelivered(const ScheduledNotification&) {}
+  std::function<void(const ScheduledNotification&)> deliver_;
+  std::vector<ScheduledNotification> pending_;
+  std::vector<NotificationChannel> channels_;
+  int64_t nextId_ = 1;
+};
+
+/// Finds a program on PATH; empty if there is none.
+std::string onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(std::string(rest.substr(0, colon))) / program;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+class Desktop : public Recording {
+ public:
+  Desktop(const std::filesystem::path& file, std::function<void(std::string_view)> log)
+      : Recording({}), log_(std::move(log)) {
+    deliver_ = [this](const ScheduledNotification& n) { show(n); };
+    notifySend_ = onPath("notify-send");
+    if (file.empty()) return;
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+      log_("Notifications: cannot open " + file.string() + " (" + sqlite3_errmsg(db_) + "); reminders stay in memory");
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(db_, 200);
+    if (sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY, title TEXT NOT NULL, "
+                     "text TEXT NOT NULL, fire INTEGER NOT NULL, channel TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      log_(std::string("Notifications: cannot keep reminders in the save file (") + sqlite3_errmsg(db_) + ")");
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, title, text, fire, channel FROM notifications ORDER BY id", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        ScheduledNotification n;
+        n.id = sqlite3_column_int64(st, 0);
+        n.title = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        n.text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        n.fire = Clock::LocalTime(std::chrono::seconds(sqlite3_column_int64(st, 3)));
+        n.channel = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+        pending_.push_back(n);
+        nextId_ = std::max(nextId_, n.id + 1);
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  ~Desktop() override {
+    if (db_) sqlite3_close(db_);
+  }
+
+ protected:
+  void onScheduled(const ScheduledNotification& n) override {
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT INTO notifications (id, title, text, fire, channel) VALUES (?, ?, ?, ?, ?)",
+                           -1, &st, nullptr) != SQLITE_OK)
+      return;
+    sqlite3_bind_int64(st, 1, n.id);
+    sqlite3_bind_text(st, 2, n.title.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, n.text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 4, std::chrono::floor<std::chrono::seconds>(n.fire).time_since_epoch().count());
+    sqlite3_bind_text(st, 5, n.channel.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE) log_(std::string("Notifications: cannot store a reminder (") + sqlite3_errmsg(db_) + ")");
+    sqlite3_finalize(st);
+  }
+  void onDelivered(const ScheduledNotification& n) override {
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM notifications WHERE id = ?", -1, &st, nullptr) != SQLITE_OK) return;
+    sqlite3_bind_int64(st, 1, n.id);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  }
+
+ private:
+  void show(const ScheduledNotification& n) {
+    if (!notifySend_.empty()) {
+      // Arguments, never a shell line: a title is shown, not run.
+      const char* argv[] = {notifySend_.c_str(), "--app-name=Morvalon", "--", n.title.c_str(), n.text.c_str(), nullptr};
+      pid_t pid = 0;
+      if (posix_spawnp(&pid, notifySend_.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+      }
+    }
+    log_("Benachrichtigung: " + n.title + " — " + n.text);
+  }
+
+  std::function<void(std::string_view)> log_;
+  std::string notifySend_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Notifications> Notifications::recording(std::function<void(const ScheduledNotification&)> deliver) {
+  return std::make_unique<Recording>(std::move(deliver));
+}
+
+std::unique_ptr<Notifications> Notifications::desktop(const std::filesystem::path& file,
+                                                      std::function<void(std::string_view)> log) {
+  return std::make_unique<Desktop>(file, std::move(log));
+}
+
+}  // namespace mv

@@ -1,0 +1,62 @@
+// Notifications.h — the platform's local notifications: register a channel, schedule a one-time
+// notification (title, text, fire time) on a channel. The desktop backend keeps what is
+// scheduled in the save database and delivers what is due while the game runs; the recording
+// backend only keeps the list (tests, the headless runner).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+
+namespace mv {
+
+struct NotificationChannel {
+  std::string id;           ///< e.g. "channel_id"
+  std::string name;
+  std::string description;
+  int importance = 3;       ///< Android's scale: 3 default, 4 high
+  bool bypassDnd = false;
+  bool showBadge = false;
+  bool lights = false;
+  bool vibration = false;
+  int lockscreenVisibility = 0;  ///< 0 private
+};
+
+struct ScheduledNotification {
+  int64_t id = 0;
+  std::string title;
+  std::string text;
+  Clock::LocalTime fire;
+  std::string channel;
+};
+
+class Notifications {
+ public:
+  virtual ~Notifications() = default;
+  /// Registers (or updates) a channel.
+  virtual void registerChannel(const NotificationChannel& channel) = 0;
+  /// Schedules a one-time notification; returns its identifier.
+  virtual int64_t schedule(const std::string& title, const std::string& text, Clock::LocalTime fire,
+                           const std::string& channel) = 0;
+  /// Delivers every notification due at `now` (the engine calls this once per frame).
+  virtual void deliverDue(Clock::LocalTime now) = 0;
+  /// The notifications scheduled and not yet delivered, in scheduling order.
+  virtual const std::vector<ScheduledNotification>& pending() const = 0;
+  /// The channels registered.
+  virtual const std::vector<NotificationChannel>& channels() const = 0;
+
+  /// Keeps everything in memory; due notifications are delivered to `deliver` (or dropped).
+  static std::unique_ptr<Notifications> recording(std::function<void(const ScheduledNotification&)> deliver = {});
+  /// Keeps the scheduled notifications in the save database `file` (its own table) and delivers
+  /// due ones through the desktop's notification service when one is there ("notify-send"),
+  /// else as a line through `log`.
+  static std::unique_ptr<Notifications> desktop(const std::filesystem::path& file,
+                                                std::function<void(std::string_view)> log);
+};
+
+}  // namespace mv
