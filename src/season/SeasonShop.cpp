@@ -6,6 +6,8 @@
 #include "menu/Selector.h"
 #include "season/SeasonInventory.h"
 
+#include "shop/BuyButton.h"
+
 namespace mv {
 
 namespace {
@@ -60,7 +62,7 @@ void SeasonShop::Season1PassKaufen(int32_t itempreis) {
   if (!wallet || !inv || wallet->Monde < itempreis) return;
   wallet->Monde = wallet->Monde - itempreis;
   inv->ActivateSeason1Pass();
-  if (Button* b = componentOf<Button>("Season1PassKaufen")) b->interactable = false;
+  disableBuyButton(*this, "Season1PassKaufen");
   inv->SaveInventory();
 }
 

@@ -7,6 +7,8 @@
 #include "inventory/PowerUpInventory.h"
 #include "menu/Selector.h"
 
+#include "shop/BuyButton.h"
+
 namespace mv {
 
 namespace {
@@ -39,11 +41,7 @@ void ParticleShop::buy(std::size_t row, int32_t itempreis) {
   p->*item.owned = true;
   p->selectItem(row);
   log(kParticles[row].line);
-  if (Button* b = componentOf<Button>(item.buyButton)) {
-    b->interactable = false;
-  } else {
-    log(std::string("ParticleShop: no button \"") + item.buyButton + "\" to disable");
-  }
+  disableBuyButton(*this, item.buyButton);
   p->SaveInventory();
 }
 

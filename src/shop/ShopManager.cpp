@@ -6,6 +6,8 @@
 #include "inventory/ParticleInventory.h"
 #include "menu/Selector.h"
 
+#include "shop/BuyButton.h"
+
 namespace mv {
 
 namespace {
@@ -57,11 +59,7 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
   inv->activateSkin(skin);
   inv->selectSkin(skin);
   log("SKIN GEGÖNNT");
-  if (Button* b = componentOf<Button>(sale.button)) {
-    b->interactable = false;
-  } else {
-    log(std::string("ShopManager: no button \"") + sale.button + "\" to disable");
-  }
+  disableBuyButton(*this, sale.button);
   inv->SaveInventory();
 }
 
