@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Renderer.h"
 #include "run/PlayerMove.h"
 
 namespace {
@@ -122,5 +124,27 @@ void BM_InstantiatePiece(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InstantiatePiece)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Drawing one busy frame of a run with the software renderer: the track, the planet with its
+// trail, hazards and the run screen, at the window's default size.
+void BM_DrawRunFrame(benchmark::State& state) {
+  auto g = flown(1);
+  if (!g) {
+    state.SkipWithError("cannot boot EndlessSpace");
+    return;
+  }
+  World& w = g->world();
+  Renderer renderer;
+  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    w.frame(kFrame);
+    renderer.draw(w, canvas, 1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_DrawRunFrame)->Args({540, 960})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 }  // namespace

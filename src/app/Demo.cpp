@@ -54,7 +54,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   go.desktopNotifications = true;
   Game game(go);
   std::string error;
-  out << "Morvalon (headless demo; the window comes later)\n";
+  out << "Morvalon (headless demo: no display for the window)\n";
   out << "save: " << go.save->string() << "\n";
   if (!game.boot("Mainmenu", error)) {
     out << "cannot start: " << error << "\n";

@@ -1,6 +1,9 @@
 // ScenarioRunner.cpp — the commands and values of scenario scripts.
 #include "app/ScenarioRunner.h"
 
+#include "app/Window.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/TextInput.h"
 
 #include <charconv>  // Required for: std::from_chars()
@@ -195,6 +198,12 @@ bool ScenarioRunner::runLine(const std::string& raw, int lineNo) {
   }
 }
 
+void ScenarioRunner::makeRenderer() {
+  RendererOptions ro;
+  ro.warn = [this](const std::string& m) { out_ << "warning: " << m << '\n'; };
+  renderer_ = std::make_unique<Renderer>(std::move(ro));
+}
+
 void ScenarioRunner::honourQuit() {
   if (!game_ || !game_->running() || !game_->world().quitRequested()) return;
   out_ << "quit: the game asked to end\n";
@@ -205,6 +214,8 @@ void ScenarioRunner::runFrames(long long n) {
   World& w = world();
   for (long long i = 0; i < n; ++i) {
     w.frame(clock_.next());
+    if (renderer_) renderer_->advance(w, 1.0f / static_cast<float>(clock_.rate()));
+    if (viewer_) viewer_->show(w, 1.0f / static_cast<float>(clock_.rate()));
     if (w.quitRequested()) break;
   }
   honourQuit();
@@ -263,6 +274,20 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
   }
   if (l.expected) fail("\" = \" only belongs in an expect line");
 
+  if (cmd == "shot") {
+    need(w, 2, 2, "shot FILE.png");
+    World& wd = world();
+    // Scripts that take pictures keep a renderer from now on (and from each later boot), so
+    // trails have a history; scripts that never do pay nothing for drawing in their frames.
+    takesShots_ = true;
+    if (!renderer_) makeRenderer();
+    Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
+    renderer_->draw(wd, canvas, 0.0f);
+    std::string err;
+    if (!writePng(canvas, w[1], err)) fail(err);
+    out_ << "shot " << w[1] << '\n';
+    return true;
+  }
   if (cmd == "boot") {
     need(w, 1, 2, "boot [SCENE]");
     if (game_ && game_->running()) fail("the game is already running (quit or crash first)");
@@ -275,6 +300,13 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     game_ = std::make_unique<Game>(go);
     std::string error;
     if (!game_->boot(w.size() > 1 ? w[1] : "Mainmenu", error)) fail("boot failed: " + error);
+    // A new game gets a new renderer: no trails carried over.
+    renderer_.reset();
+    if (takesShots_ || options_.window) makeRenderer();
+    if (options_.window && !viewerTried_) {
+      viewerTried_ = true;
+      viewer_ = openRunViewer(out_);
+    }
     if (pendingClock_) {
       game_->world().clock().set(*Clock::parse(*pendingClock_));
       pendingClock_.reset();

@@ -15,11 +15,15 @@
 
 namespace mv {
 
+class Renderer;
+class RunViewer;
+
 struct RunnerOptions {
   std::filesystem::path assets;
   std::optional<std::filesystem::path> save;  ///< none: a fresh temporary save, removed at the end
   std::optional<uint64_t> seed;
   std::optional<std::filesystem::path> logFile;  ///< also write the debug log here
+  bool window = false;  ///< also show the frames in a window, when there is a display
 };
 
 class ScenarioRunner {
@@ -42,6 +46,7 @@ class ScenarioRunner {
   bool execute(const ScriptLine& l, int lineNo);
   void runFrames(long long n);
   void honourQuit();
+  void makeRenderer();
   GameObject* resolve(const std::string& spec);
   std::string value(const std::vector<std::string>& w, std::size_t from);
   std::string fieldValue(const std::string& obj, const std::string& comp, const std::string& field);
@@ -56,10 +61,14 @@ class ScenarioRunner {
   std::filesystem::path savePath_;
   std::filesystem::path tempDir_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<Renderer> renderer_;  // draws `shot`s; made at boot
+  std::unique_ptr<RunViewer> viewer_;   // --window: the frames as they run
+  bool viewerTried_ = false;
   std::unique_ptr<SaveStore> offline_;  // the save, opened while no game runs
   uint64_t seed_;
   std::optional<std::string> pendingClock_;
   FixedRateClock clock_{60};
+  bool takesShots_ = false;  // a `shot` was seen: keep a renderer (and its trails) from then on
   int passed_ = 0;
   int failed_ = 0;
   int line_ = 0;

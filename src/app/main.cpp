@@ -1,12 +1,12 @@
-// main.cpp — the program: `morvalon` plays, `morvalon --headless --script FILE` runs a
-// scenario script. Until the window arrives, plain `morvalon` shows a short headless demo.
+// main.cpp — the program: `morvalon` plays in a window, `morvalon --headless --script FILE`
+// runs a scenario script. Without a display, plain `morvalon` shows a short headless demo.
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "app/Demo.h"
 #include "app/ScenarioRunner.h"
 #include "app/SceneDocs.h"
+#include "app/Window.h"
 #include "game/GameComponents.h"
 #include "platform/EngineComponents.h"
 
@@ -15,7 +15,7 @@ namespace {
 int usage(const char* why) {
   std::cerr << "morvalon: " << why << "\n"
             << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
-            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
+            << "       morvalon --headless --script FILE|- [--window] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
             << "       morvalon --describe-scenes [--assets DIR]\n";
   return 2;
 }
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") headless = true;
     else if (a == "--describe-scenes") describe = true;
+    else if (a == "--window") opts.window = true;
     else if (a == "--script") script = next("a file");
     else if (a == "--save") opts.save = next("a path");
     else if (a == "--assets") opts.assets = next("a folder");
@@ -84,5 +85,5 @@ int main(int argc, char** argv) {
     }
     return runner.run(in);
   }
-  return mv::runDemo(opts, std::cout);
+  return mv::runWindow(opts, std::cout);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OnStart.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,8 @@ void registerEngineComponents(Registry& r) {
   r.add<Rigidbody2D>("Rigidbody2D");
   r.add<CircleCollider2D>("CircleCollider2D");
   r.add<BoxCollider2D>("BoxCollider2D");
+  r.add<Shape>("Shape");
+  r.add<Trail>("Trail");
 }
 
 }  // namespace mv

@@ -361,6 +361,12 @@ GameObject* World::findOfType(const TypeInfo* type) const {
   return (it == byType_.end() || it->second.empty()) ? nullptr : it->second.front();
 }
 
+const std::vector<GameObject*>& World::objectsOfType(const TypeInfo* type) const {
+  static const std::vector<GameObject*> none;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? none : it->second;
+}
+
 std::vector<GameObject*> World::liveObjects() const {
   std::vector<GameObject*> out;
   out.reserve(table_.liveCount());

@@ -82,6 +82,8 @@ class World {
     GameObject* o = findOfType(registry_.find<T>());
     return o ? o->getComponent<T>() : nullptr;
   }
+  /// The live objects carrying a component of exactly this type, in creation order (no copy).
+  const std::vector<GameObject*>& objectsOfType(const TypeInfo* type) const;
   /// Every live object, in creation order.
   std::vector<GameObject*> liveObjects() const;
   std::size_t liveObjectCount() const { return table_.liveCount(); }

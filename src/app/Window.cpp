@@ -1,0 +1,367 @@
+// Window.cpp — the SDL2 front end. The world runs one frame per displayed frame on the real
+// clock; the Renderer draws into a Canvas the size of the window, shown as a streaming texture.
+#include "app/Window.h"
+
+#include <algorithm>      // Required for: std::min()
+#include <cstdlib>        // Required for: std::getenv()
+#include <ostream>
+#include <string_view>    // Required for: std::string_view
+#include <unordered_map>  // Required for: std::unordered_map
+
+#include <SDL.h>
+
+#include "app/Demo.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+
+namespace mv {
+
+namespace {
+
+/// Removes the last UTF-8 code point.
+void popCodePoint(std::string& s) {
+  while (!s.empty()) {
+    const unsigned char c = static_cast<unsigned char>(s.back());
+    s.pop_back();
+    if ((c & 0xc0) != 0x80) break;
+  }
+}
+
+/// The first of these buttons that is showing, pressed as a click would.
+bool clickFirstActive(World& w, std::initializer_list<std::pair<const char*, const char*>> paths) {
+  for (auto [parent, child] : paths) {
+    GameObject* o = w.find(parent);
+    if (o && child) o = o->findChild(child);
+    if (!o || !o->activeInHierarchy()) continue;
+    if (Button* b = o->getComponent<Button>(); b && b->interactable) {
+      b->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Draws the world into a canvas the size of the window's pixels and shows it.
+void presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  if (w <= 0 || h <= 0) return;  // minimised
+  if (w != canvas.width() || h != canvas.height() || !texture) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    canvas.resize(w, h);
+  }
+  renderer.draw(world, canvas, dt);
+  if (!texture) return;
+  SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
+  SDL_RenderClear(sdl);
+  SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl);
+}
+
+/// Opens the 540×960 window; false (after one line on `out` saying why) when there is no display.
+bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    out << "morvalon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    out << "morvalon: cannot open the display (" << SDL_GetError() << ")";
+    return false;
+  }
+  // SDL falls back to an invisible driver when the display cannot be reached; that is no
+  // window for a player (unless someone asked for it by name, as a smoke test does)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+      !(asked && std::string_view(asked) == driver)) {
+    out << "morvalon: cannot open the display " << (x11 && *x11 ? x11 : wayland);
+    SDL_Quit();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  window = SDL_CreateWindow("Morvalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    out << "morvalon: cannot open a window (" << SDL_GetError() << ")";
+    SDL_Quit();
+    return false;
+  }
+  sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) {
+    out << "morvalon: cannot draw into the window (" << SDL_GetError() << ")";
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+void closeDisplay(SDL_Window* window, SDL_Renderer* sdl) {
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+/// The runner's frames in a window, paced by vsync; closing the window stops the showing only.
+class WindowViewer : public RunViewer {
+ public:
+  WindowViewer(SDL_Window* window, SDL_Renderer* sdl) : window_(window), sdl_(sdl) {}
+  ~WindowViewer() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (window_) closeDisplay(window_, sdl_);
+  }
+  void show(World& world, float dt) override {
+    if (!window_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        closeDisplay(window_, sdl_);
+        window_ = nullptr;
+        return;
+      }
+    presentFrame(sdl_, texture_, canvas_, renderer_, world, dt);
+  }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* sdl_;
+  SDL_Texture* texture_ = nullptr;
+  Canvas canvas_;
+  Renderer renderer_;
+};
+
+class WindowFrontEnd {
+ public:
+  WindowFrontEnd(Game& game, SDL_Window* window, SDL_Renderer* sdl) : game_(game), window_(window), sdl_(sdl) {
+    RendererOptions ro;
+    ro.warn = [this](const std::string& m) {
+      game_.log().write(m);
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", m.c_str());
+    };
+    renderer_ = std::make_unique<Renderer>(std::move(ro));
+  }
+  ~WindowFrontEnd() {
+    if (texture_) SDL_DestroyTexture(texture_);
+  }
+
+  void run() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) handle(e);
+      if (quit_) break;
+      World& w = game_.world();
+      w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
+      w.input().holdAxis(Axis::Touch, (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f));
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double dt = std::min(0.1, static_cast<double>(now - last) / freq);  // a stall is not a leap
+      last = now;
+      w.frame(static_cast<Nanos>(dt * 1e9));
+      if (w.quitRequested()) break;
+      present(static_cast<float>(dt));
+    }
+  }
+
+ private:
+  World& world() { return game_.world(); }
+
+  bool padHeld(int side) const {
+    for (const auto& [id, s] : pointers_)
+      if (s == side) return true;
+    return false;
+  }
+
+  void present(float dt) {
+    GameObject* focus = world().get(focus_);
+    renderer_->setFocus(focus && !focus->destroyed() ? focus : nullptr);
+    renderer_->setPadsHeld(padHeld(-1), padHeld(+1));
+    presentFrame(sdl_, texture_, canvas_, *renderer_, world(), dt);
+  }
+
+  /// A window point (in window coordinates) as a point of the reference canvas.
+  Vec2 toReference(float wx, float wy) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    return Renderer::toReference(Renderer::viewport(ow, oh), wx * sx, wy * sy);
+  }
+
+  void press(int64_t pointer, Vec2 ref) {
+    World& w = world();
+    if (Renderer::hasPads(w)) {
+      if (Renderer::leftPad().contains(ref)) {
+        pointers_[pointer] = -1;
+        return;
+      }
+      if (Renderer::rightPad().contains(ref)) {
+        pointers_[pointer] = +1;
+        return;
+      }
+    }
+    if (GameObject* entry = renderer_->textInputAt(w, ref)) focus_ = entry->id();
+    if (GameObject* b = renderer_->buttonAt(w, ref)) {
+      if (b->getComponent<TextInput>()) focus_ = b->id();
+      b->getComponent<Button>()->click();
+    }
+  }
+
+  void typed(const char* utf8) {
+    GameObject* o = world().get(focus_);
+    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
+    TextInput* in = o->getComponent<TextInput>();
+    Text* t = o->getComponent<Text>();
+    if (in && t) in->replace(t->text + utf8);
+  }
+
+  void backspace() {
+    GameObject* o = world().get(focus_);
+    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
+    TextInput* in = o->getComponent<TextInput>();
+    Text* t = o->getComponent<Text>();
+    if (!in || !t) return;
+    std::string s = t->text;
+    popCodePoint(s);
+    in->replace(s);
+  }
+
+  void key(const SDL_KeyboardEvent& k, bool down) {
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym == SDLK_LEFT || sym == SDLK_a) keyLeft_ = down;
+    if (sym == SDLK_RIGHT || sym == SDLK_d) keyRight_ = down;
+    if (!down || k.repeat) {
+      if (down && sym == SDLK_BACKSPACE) backspace();  // held backspace keeps deleting
+      return;
+    }
+    Input& in = world().input();
+    switch (sym) {
+      case SDLK_LEFT: in.pressKey(Key::Left); break;
+      case SDLK_RIGHT: in.pressKey(Key::Right); break;
+      case SDLK_a: in.pressKey(Key::A); break;
+      case SDLK_d: in.pressKey(Key::D); break;
+      case SDLK_SPACE: in.pressKey(Key::Space); break;
+      case SDLK_u: in.pressKey(Key::U); break;
+      case SDLK_p: in.pressKey(Key::P); break;
+      case SDLK_RETURN: in.pressKey(Key::Return); break;
+      case SDLK_BACKSPACE:
+        in.pressKey(Key::Backspace);
+        backspace();
+        break;
+      case SDLK_ESCAPE:
+        in.pressKey(Key::Escape);
+        clickFirstActive(world(), {{"PauseButton", nullptr}, {"PausePanel", "FortsetzenButton"}});
+        break;
+      case SDLK_m:
+        in.pressKey(Key::M);
+        muted_ = !muted_;
+        game_.log().write(muted_ ? "window: sound muted" : "window: sound on");
+        break;
+      case SDLK_F11: {
+        in.pressKey(Key::F11);
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_KEYDOWN: key(e.key, true); break;
+      case SDL_KEYUP: key(e.key, false); break;
+      case SDL_TEXTINPUT: typed(e.text.text); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          press(-1, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID) pointers_.erase(-1);
+        break;
+      case SDL_FINGERDOWN: {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        press(static_cast<int64_t>(e.tfinger.fingerId), toReference(e.tfinger.x * ww, e.tfinger.y * wh));
+        break;
+      }
+      case SDL_FINGERUP: pointers_.erase(static_cast<int64_t>(e.tfinger.fingerId)); break;
+      case SDL_WINDOWEVENT:
+        // releases that happen while another window has the focus never arrive: let go now
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          keyLeft_ = keyRight_ = false;
+          pointers_.clear();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  Game& game_;
+  SDL_Window* window_;
+  SDL_Renderer* sdl_;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  Canvas canvas_;
+  ObjectId focus_{};
+  std::unordered_map<int64_t, int> pointers_;  // pointer (mouse -1, or a finger) -> pad held (-1 / +1)
+  bool keyLeft_ = false, keyRight_ = false;
+  bool muted_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  if (!openDisplay(out, window, sdl)) {
+    out << "; the run goes on without a window\n";
+    return nullptr;
+  }
+  return std::make_unique<WindowViewer>(window, sdl);
+}
+
+int runWindow(const RunnerOptions& options, std::ostream& out) {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  if (!openDisplay(out, window, sdl)) {
+    out << "; showing the headless demo\n";
+    return runDemo(options, out);
+  }
+
+  GameOptions go;
+  go.assets = options.assets;
+  go.save = options.save ? *options.save : SaveStore::defaultLocation();
+  if (options.seed) go.seed = *options.seed;
+  go.logFile = options.logFile;
+  go.userSettings = defaultUserSettings();
+  go.desktopNotifications = true;
+  int status = 0;
+  {
+    Game game(go);
+    std::string error;
+    if (!game.boot("Mainmenu", error)) {
+      out << "morvalon: cannot start: " << error << "\n";
+      status = 2;
+    } else {
+      SDL_StartTextInput();
+      WindowFrontEnd front(game, window, sdl);
+      front.run();
+      game.quit();
+    }
+  }
+  closeDisplay(window, sdl);
+  return status;
+}
+
+}  // namespace mv

@@ -1,0 +1,78 @@
+// Renderer.h — draws a World into a Canvas in software: the camera's background, a parallax
+// starfield, every Shape through the camera, the trails, then the UI (labels and buttons) in
+// the 540×960 reference canvas. The same picture goes to the window and to screenshots.
+#pragma once
+
+#include <filesystem>  // Required for: std::filesystem::path
+#include <functional>  // Required for: std::function
+#include <memory>      // Required for: std::unique_ptr
+#include <string>      // Required for: std::string
+
+#include "platform/core/Math.h"
+#include "platform/render/Canvas.h"
+
+namespace mv {
+
+class World;
+class GameObject;
+
+/// Where the 9:16 play area sits inside a target of any size (letterbox or pillarbox).
+struct Viewport {
+  int x = 0, y = 0, w = 540, h = 960;
+  float scale = 1.0f;  ///< target pixels per reference-canvas unit
+};
+
+inline constexpr float kReferenceWidth = 540.0f;
+inline constexpr float kReferenceHeight = 960.0f;
+
+/// Half extents of a button in reference units and whether a point hits a touch pad.
+struct UiBox {
+  float cx = 0, cy = 0, hw = 0, hh = 0;  ///< centre and half size, reference units (y up)
+  bool contains(Vec2 p) const { return p.x >= cx - hw && p.x <= cx + hw && p.y >= cy - hh && p.y <= cy + hh; }
+};
+
+struct RendererOptions {
+  std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
+  /// Where the one-time warnings go (a missing font, an unknown shape kind); null: stderr.
+  std::function<void(const std::string&)> warn;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RendererOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws one frame; `dt` (seconds) ages the trails first (0: a still picture).
+  void draw(World& world, Canvas& canvas, float dt);
+  /// Ages the trails by `dt` seconds without drawing (the headless runner between screenshots).
+  void advance(World& world, float dt);
+  /// Whether the label fonts could be opened (tries on first use).
+  bool fontsReady();
+
+  static Viewport viewport(int targetWidth, int targetHeight);
+  /// A target pixel as a point of the reference canvas (origin centre, y up).
+  static Vec2 toReference(const Viewport& vp, float px, float py);
+
+  /// The topmost active, interactable button under a reference point, or null.
+  GameObject* buttonAt(World& world, Vec2 ref);
+  /// The box a button covers, reference units (sized around its label).
+  UiBox buttonBox(const GameObject& button);
+  /// The topmost active text entry (an object with TextInput) under a reference point, or null.
+  GameObject* textInputAt(World& world, Vec2 ref);
+  /// The on-screen steering pads, when the scene is a flight (it has a "PauseButton").
+  static bool hasPads(const World& world);
+  static UiBox leftPad();
+  static UiBox rightPad();
+  /// Which pads are held, for their pressed look.
+  void setPadsHeld(bool left, bool right);
+  /// The object whose text entry has the keyboard (its caret is drawn), or none.
+  void setFocus(const GameObject* focused);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mv

@@ -1,0 +1,70 @@
+// Shape.h — how a world object looks: a circle, box or ring with a procedural style.
+// Only the renderer reads it; the game never draws, so its components stay free of looks.
+#pragma once
+
+#include <string>  // Required for: std::string
+
+#include "platform/core/Registry.h"
+
+namespace mv {
+
+class Shape : public Component {
+ public:
+  std::string kind = "circle";    ///< "circle", "box" or "ring"
+  float radius = 0.5f;            ///< circle and ring, world units
+  Vec2 size{1.0f, 1.0f};          ///< box: width and height, world units
+  Color fill{1.0f, 1.0f, 1.0f, 1.0f};
+  Color outline{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineWidth = 0.0f;      ///< world units; a ring's thickness
+  Color accent{0.5f, 0.5f, 0.5f, 1.0f};  ///< second colour of a style (bands, craters, caps, cracks)
+  /// circles: "plain", "bands", "craters", "ice", "lava", "cartoon", "stars", "glow", "rock",
+  /// "stripes", "token" (a pick-up coin); boxes: "plain", "glow", "checker", "cartoon"
+  std::string style = "plain";
+  int32_t seed = 0;               ///< varies a style's pattern between objects of one look
+  int32_t layer = 0;              ///< draw order: lower first
+  /// "Component.field" printed in the middle of the shape (an enemy's hit points); empty: none
+  std::string badge;
+  std::string symbol;             ///< a fixed text drawn on the shape (a pick-up's sign); empty: none
+
+  static void describe(TypeBuilder<Shape>& t) {
+    t.field("kind", &Shape::kind)
+        .field("radius", &Shape::radius)
+        .field("size", &Shape::size)
+        .field("fill", &Shape::fill)
+        .field("outline", &Shape::outline)
+        .field("outlineWidth", &Shape::outlineWidth)
+        .field("accent", &Shape::accent)
+        .field("style", &Shape::style)
+        .field("seed", &Shape::seed)
+        .field("layer", &Shape::layer)
+        .field("badge", &Shape::badge)
+        .field("symbol", &Shape::symbol);
+  }
+};
+
+/// A particle trail behind a moving object. The renderer emits and ages the particles from the
+/// object's motion on screen, so nothing of it is game state and runs stay deterministic.
+class Trail : public Component {
+ public:
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};     ///< colour at birth
+  Color colorEnd{1.0f, 1.0f, 1.0f, 0.0f};  ///< colour when it dies
+  float rate = 40.0f;                      ///< particles per second
+  float lifetime = 0.6f;                   ///< seconds
+  float size = 0.18f;                      ///< radius at birth, world units
+  float spread = 0.25f;                    ///< sideways scatter at birth, world units
+  /// "dots", "stars", "cubes", "rainbow" (each particle a colour of the spectrum) or
+  /// "rainbow-cubes"
+  std::string style = "dots";
+
+  static void describe(TypeBuilder<Trail>& t) {
+    t.field("color", &Trail::color)
+        .field("colorEnd", &Trail::colorEnd)
+        .field("rate", &Trail::rate)
+        .field("lifetime", &Trail::lifetime)
+        .field("size", &Trail::size)
+        .field("spread", &Trail::spread)
+        .field("style", &Trail::style);
+  }
+};
+
+}  // namespace mv

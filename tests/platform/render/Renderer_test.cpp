@@ -1,0 +1,338 @@
+// The software renderer on the real scenes: what ends up in the pixels, where, and when not.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#ifdef MORVALON_TEST_ZLIB
+#include <zlib.h>
+#endif
+#include <sstream>
+
+#include "app/Game.h"
+#include "app/ScenarioRunner.h"
+#include "platform/core/Camera.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shape.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "run/Enemy.h"
+#include "support/Files.h"
+
+namespace mv {
+namespace {
+
+struct Frame {
+  int x, y;
+};
+
+/// A booted game and a renderer that records its warnings.
+class RenderedScene : public ::testing::Test {
+ protected:
+  void boot(const std::string& scene, int frames = 2) {
+    GameOptions o;
+    o.assets = MORVALON_TEST_ASSETS;
+    o.save = dir_.path() / "save.db";
+    game_ = std::make_unique<Game>(o);
+    std::string err;
+    ASSERT_TRUE(game_->boot(scene, err)) << err;
+    for (int i = 0; i < frames; ++i) world().frame(kNanosPerSecond / 60);
+  }
+  World& world() { return game_->world(); }
+  Canvas draw(int w = 540, int h = 960) {
+    Canvas c(w, h);
+    renderer_.draw(world(), c, 0.0f);
+    return c;
+  }
+  /// Where a world point lands on a 540×960 target.
+  Frame toScreen(Vec3 p) {
+    Camera* cam = world().findObjectOfType<Camera>();
+    const Vec3 cp = cam->gameObject().transform().position();
+    const float ppu = 960.0f / (2.0f * cam->size);
+    return {static_cast<int>(270.0f + (p.x - cp.x) * ppu), static_cast<int>(480.0f - (p.y - cp.y) * ppu)};
+  }
+  /// Where a reference-canvas point lands on a 540×960 target.
+  static Frame uiToScreen(Vec2 p) { return {static_cast<int>(270.0f + p.x), static_cast<int>(480.0f - p.y)}; }
+
+  static bool sameRegion(const Canvas& a, const Canvas& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (pack(a.at(x, y)) != pack(b.at(x, y))) return false;
+    return true;
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<Game> game_;
+  std::vector<std::string> warnings_;
+  Renderer renderer_{RendererOptions{"/usr/share/fonts/truetype/dejavu",
+                                     [this](const std::string& m) { warnings_.push_back(m); }}};
+};
+
+TEST(RendererViewport, ThePlayAreaKeepsNineBySixteenInsideAnyTarget) {
+  struct Case {
+    int w, h;
+    Viewport want;
+  };
+  const Case cases[] = {
+      {540, 960, {0, 0, 540, 960, 1.0f}},
+      {1080, 960, {270, 0, 540, 960, 1.0f}},   // wide: bars left and right
+      {540, 1200, {0, 120, 540, 960, 1.0f}},   // tall: bars above and below
+      {1080, 1920, {0, 0, 1080, 1920, 2.0f}},  // the same picture, twice the pixels
+  };
+  for (const Case& c : cases) {
+    const Viewport v = Renderer::viewport(c.w, c.h);
+    EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.w, c.want.w) << c.w << "x" << c.h;
+    EXPECT_EQ(v.h, c.want.h) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.scale, c.want.scale) << c.w << "x" << c.h;
+  }
+  const Viewport v = Renderer::viewport(1080, 960);
+  const Vec2 centre = Renderer::toReference(v, 540.0f, 480.0f);
+  EXPECT_FLOAT_EQ(centre.x, 0.0f);
+  EXPECT_FLOAT_EQ(centre.y, 0.0f);
+  const Vec2 corner = Renderer::toReference(v, 270.0f, 0.0f);
+  EXPECT_FLOAT_EQ(corner.x, -270.0f);
+  EXPECT_FLOAT_EQ(corner.y, 480.0f);
+}
+
+TEST_F(RenderedScene, TheMainMenuIsClearedWithItsCameraBackground) {
+  boot("Mainmenu");
+  const Rgba bg = toRgba(world().findObjectOfType<Camera>()->background);
+  const Canvas c = draw();
+  // stars are sprinkled over it, so most (not all) of a corner is the background
+  int plain = 0;
+  for (int y = 900; y < 960; ++y)
+    for (int x = 0; x < 60; ++x) plain += pack(c.at(x, y)) == pack(bg);
+  EXPECT_GT(plain, 60 * 60 * 8 / 10);
+  // the pillarbox bars of a wide target stay black
+  const Canvas wide = draw(1200, 960);
+  EXPECT_EQ(pack(wide.at(5, 500)), pack(Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pack(wide.at(1195, 10)), pack(Rgba{0, 0, 0, 255}));
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(RenderedScene, ADisabledButtonLooksGreyAndCannotBeHit) {
+  boot("Mainmenu");
+  GameObject* play = nullptr;
+  for (GameObject* o : world().liveObjects())
+    if (o->activeInHierarchy() && o->getComponent<Button>() && o->getComponent<Button>()->interactable) {
+      play = o;
+      break;
+    }
+  ASSERT_NE(play, nullptr);
+  const UiBox box = renderer_.buttonBox(*play);
+  const Vec2 centre{box.cx, box.cy};
+  EXPECT_EQ(renderer_.buttonAt(world(), centre), play);
+  // a point just inside the left edge, clear of the label
+  const Frame edge = uiToScreen({box.cx - box.hw + 6.0f, box.cy});
+  const Rgba enabled = draw().at(edge.x, edge.y);
+  play->getComponent<Button>()->interactable = false;
+  const Rgba disabled = draw().at(edge.x, edge.y);
+  EXPECT_NE(pack(enabled), pack(disabled));
+  EXPECT_GT(enabled.b, enabled.r + 40) << "an enabled button is blue";
+  EXPECT_LT(std::abs(disabled.r - disabled.b), 16) << "a disabled button is grey";
+  EXPECT_NE(renderer_.buttonAt(world(), centre), play);
+}
+
+TEST_F(RenderedScene, AHiddenPanelIsNotDrawnAndItsButtonsCannotBeHit) {
+  boot("Mainmenu");
+  GameObject* shop = world().find("ShopSelectorPanel");
+  ASSERT_NE(shop, nullptr);
+  ASSERT_FALSE(shop->activeInHierarchy());
+  GameObject* menu = world().find("MenuPanel");
+  ASSERT_NE(menu, nullptr);
+  const Canvas menuShown = draw();
+  menu->setActive(false);
+  const Canvas nothing = draw();
+  shop->setActive(true);
+  const Canvas shopShown = draw();
+  EXPECT_FALSE(sameRegion(nothing, shopShown, 0, 80, 540, 960)) << "the shown panel is drawn";
+  EXPECT_FALSE(sameRegion(nothing, menuShown, 0, 80, 540, 960));
+  GameObject* shopButton = nullptr;
+  for (GameObject* o : world().liveObjects())
+    if (o->getComponent<Button>() && o->activeInHierarchy() && o->parent() == shop) shopButton = o;
+  ASSERT_NE(shopButton, nullptr);
+  const UiBox box = renderer_.buttonBox(*shopButton);
+  EXPECT_EQ(renderer_.buttonAt(world(), {box.cx, box.cy}), shopButton);
+  shop->setActive(false);
+  EXPECT_TRUE(sameRegion(nothing, draw(), 0, 0, 540, 960)) << "hiding it again leaves no trace";
+  EXPECT_EQ(renderer_.buttonAt(world(), {box.cx, box.cy}), nullptr);
+}
+
+TEST_F(RenderedScene, ThePlanetIsDrawnWhereTheCameraSeesIt) {
+  boot("EndlessSpace", 30);
+  GameObject* planet = world().findWithTag("Spieler");
+  ASSERT_NE(planet, nullptr);
+  Shape* look = planet->getComponent<Shape>();
+  ASSERT_NE(look, nullptr) << "every skin carries a look";
+  look->style = "plain";
+  look->fill = {1.0f, 0.0f, 0.0f, 1.0f};
+  look->outlineWidth = 0.0f;
+  const Frame p = toScreen(planet->transform().position());
+  const Canvas c = draw();
+  const Rgba centre = c.at(p.x, p.y);
+  EXPECT_GT(centre.r, 150);
+  EXPECT_LT(centre.g, 60);
+  EXPECT_LT(centre.b, 60);
+  // beyond its radius (0.6 units ≈ 32 px) the red is gone
+  const Rgba outside = c.at(p.x + 45, p.y);
+  EXPECT_LT(outside.r, 120);
+  // the same scene in a window twice as large puts it at twice the coordinates
+  const Canvas big = draw(1080, 1920);
+  EXPECT_GT(big.at(p.x * 2, p.y * 2).r, 150);
+}
+
+TEST_F(RenderedScene, AnEnemyShowsItsHitPointsThroughTheReflectionTable) {
+  boot("EndlessSpace", 2);
+  GameObject* planet = world().findWithTag("Spieler");
+  ASSERT_NE(planet, nullptr);
+  const Vec3 at = planet->transform().position() + Vec3{0.0f, 4.0f, 0.0f};
+  std::string err;
+  const TemplateRef enemyTemplate{world().assets().templ("hazards/Enemy", err)};
+  ASSERT_TRUE(enemyTemplate) << err;
+  GameObject* enemy = world().instantiate(enemyTemplate, at);
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_NE(enemy->getComponent<Enemy>(), nullptr);
+  const Frame e = toScreen(at);
+  const Canvas one = draw();
+  enemy->getComponent<Enemy>()->PlanetLeben = 7;
+  const Canvas seven = draw();
+  EXPECT_FALSE(sameRegion(one, seven, e.x - 15, e.y - 15, e.x + 15, e.y + 15)) << "the number changed";
+  EXPECT_TRUE(sameRegion(one, seven, 0, 0, 540, e.y - 60)) << "nothing else did";
+}
+
+TEST_F(RenderedScene, ATrailStreamsOutBehindAMovingObjectAndGoesWithIt) {
+  boot("EndlessSpace", 2);
+  const Vec3 cam = world().findObjectOfType<Camera>()->gameObject().transform().position();
+  GameObject& comet = world().createObject("TestKomet");
+  Trail& trail = world().addComponent<Trail>(comet);
+  trail.color = {1.0f, 0.0f, 1.0f, 1.0f};
+  trail.colorEnd = {1.0f, 0.0f, 1.0f, 1.0f};
+  trail.rate = 200.0f;
+  trail.lifetime = 1.0f;
+  trail.size = 0.2f;
+  trail.spread = 0.0f;
+  const Canvas before = draw();
+  // it flies up the screen's middle column for half a second
+  for (int i = 0; i <= 30; ++i) {
+    comet.transform().setPosition({cam.x, cam.y - 4.0f + i * 0.2f, 0.0f});
+    renderer_.advance(world(), 1.0f / 60.0f);
+  }
+  const Canvas after = draw();
+  auto magenta = [](Rgba p) { return p.r > 180 && p.b > 180 && p.g < 80; };
+  const Frame head = toScreen(comet.transform().position());
+  const Frame tail = toScreen({cam.x, cam.y - 3.0f, 0.0f});
+  EXPECT_TRUE(magenta(after.at(tail.x, tail.y))) << "particles stay where they were born";
+  EXPECT_FALSE(magenta(after.at(head.x, head.y - 60))) << "nothing ahead of it";
+  EXPECT_FALSE(magenta(before.at(tail.x, tail.y)));
+  comet.setActive(false);
+  renderer_.advance(world(), 1.0f / 60.0f);
+  comet.setActive(true);
+  EXPECT_FALSE(magenta(draw().at(tail.x, tail.y))) << "a hidden trail is dropped, not kept";
+}
+
+TEST_F(RenderedScene, AnUnknownLookIsOneWarningNamingTheObject) {
+  boot("EndlessSpace", 2);
+  GameObject* planet = world().findWithTag("Spieler");
+  ASSERT_NE(planet, nullptr);
+  planet->getComponent<Shape>()->kind = "hexagon";
+  planet->getComponent<Shape>()->badge = "Nothing.here";
+  draw();
+  draw();
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_NE(warnings_[0].find("hexagon"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find(planet->name()), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[1].find("Nothing.here"), std::string::npos) << warnings_[1];
+}
+
+TEST_F(RenderedScene, AMissingFontIsOneWarningAndNoLabels) {
+  boot("Mainmenu");
+  std::vector<std::string> said;
+  Renderer bare(RendererOptions{dir_.path() / "no-fonts", [&](const std::string& m) { said.push_back(m); }});
+  Canvas a(540, 960), b(540, 960);
+  bare.draw(world(), a, 0.0f);
+  bare.draw(world(), b, 0.0f);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("no-fonts"), std::string::npos) << said[0];
+  EXPECT_FALSE(bare.fontsReady());
+  // the buttons are still there to press, only without their words
+  const Canvas withFonts = draw();
+  EXPECT_FALSE(sameRegion(a, withFonts, 0, 0, 540, 960));
+  EXPECT_TRUE(sameRegion(a, b, 0, 0, 540, 960));
+}
+
+TEST(RunnerShot, WritesThePictureOrSaysWhyNot) {
+  test::TempDir dir;
+  std::ostringstream out;
+  RunnerOptions o;
+  o.assets = MORVALON_TEST_ASSETS;
+  o.save = dir.path() / "save.db";
+  ScenarioRunner runner(o, out);
+  const std::string shot = (dir.path() / "menu.png").string();
+  EXPECT_FALSE(runner.runLine("shot " + shot, 1)) << "no game yet";
+  EXPECT_NE(out.str().find("boot first"), std::string::npos) << out.str();
+  ASSERT_TRUE(runner.runLine("boot", 2));
+  ASSERT_TRUE(runner.runLine("frames 2", 3));
+  ASSERT_TRUE(runner.runLine("shot " + shot, 4)) << out.str();
+  std::ifstream in(shot, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_EQ(in.seekg(16).get(), 0);
+  EXPECT_EQ(in.seekg(18).get(), 0x02) << "540 wide";
+  EXPECT_EQ(in.seekg(19).get(), 0x1c);
+  const std::string bad = (dir.path() / "no" / "such" / "dir.png").string();
+  EXPECT_FALSE(runner.runLine("shot " + bad, 5));
+  EXPECT_NE(out.str().find("ERROR line 5: cannot write " + bad), std::string::npos) << out.str();
+}
+
+TEST_F(RenderedScene, AScreenshotIsAValidPngFile) {
+  boot("Mainmenu");
+  const Canvas c = draw(54, 96);
+  const auto path = dir_.path() / "shot.png";
+  std::string err;
+  ASSERT_TRUE(writePng(c, path, err)) << err;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 8u + 25u + 12u);
+  const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
+  EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+  EXPECT_EQ((bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19], 54);
+  EXPECT_EQ((bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23], 96);
+  // the file ends with the one IEND chunk every PNG ends with, CRC included
+  const unsigned char iend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  EXPECT_TRUE(std::equal(iend, iend + 12, bytes.end() - 12));
+#ifdef MORVALON_TEST_ZLIB
+  // read back with a real inflater: every pixel as drawn
+  std::vector<unsigned char> idat;
+  for (std::size_t i = 8; i + 12 <= bytes.size();) {
+    const std::size_t len = (std::size_t{bytes[i]} << 24) | (std::size_t{bytes[i + 1]} << 16) |
+                            (std::size_t{bytes[i + 2]} << 8) | bytes[i + 3];
+    if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 4, bytes.begin() + static_cast<std::ptrdiff_t>(i) + 8) == "IDAT")
+      idat.insert(idat.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i) + 8,
+                  bytes.begin() + static_cast<std::ptrdiff_t>(i + 8 + len));
+    i += 12 + len;
+  }
+  std::vector<unsigned char> raw(96u * (1u + 54u * 4u));
+  uLongf rawLen = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &rawLen, idat.data(), idat.size()), Z_OK);
+  ASSERT_EQ(rawLen, raw.size());
+  for (int y = 0; y < 96; ++y) {
+    const unsigned char* row = raw.data() + y * (1 + 54 * 4);
+    ASSERT_EQ(row[0], 1) << "Sub filter";
+    unsigned char px[4] = {0, 0, 0, 0};
+    for (int x = 0; x < 54; ++x) {
+      for (int k = 0; k < 4; ++k) px[k] = static_cast<unsigned char>(px[k] + row[1 + x * 4 + k]);
+      const Rgba want = c.at(x, y);
+      ASSERT_EQ(pack({px[0], px[1], px[2], px[3]}), pack(want)) << "pixel " << x << "," << y;
+    }
+  }
+#endif
+  // an unwritable place is an error naming it, not a crash
+  EXPECT_FALSE(writePng(c, dir_.path() / "missing" / "shot.png", err));
+  EXPECT_NE(err.find("missing"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace mv
