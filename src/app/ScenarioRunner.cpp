@@ -221,20 +221,20 @@ void ScenarioRunner::runFrames(long long n) {
   honourQuit();
 }
 
-GameObject* ScenarioRunner::resolve(const std::string& spec) {
+GameObject* ScenarioRunner::resolve(const std::string& which) {
   World& w = world();
-  if (spec.rfind("tag:", 0) == 0) return w.findWithTag(spec.substr(4));
-  if (spec.rfind("type:", 0) == 0) {
-    const TypeInfo* t = w.registry().find(spec.substr(5));
-    if (!t) fail("unknown component \"" + spec.substr(5) + "\"");
+  if (which.rfind("tag:", 0) == 0) return w.findWithTag(which.substr(4));
+  if (which.rfind("type:", 0) == 0) {
+    const TypeInfo* t = w.registry().find(which.substr(5));
+    if (!t) fail("unknown component \"" + which.substr(5) + "\"");
     return w.findOfType(t);
   }
   // "Panel/Button": a child by name below the first object named like the first part.
-  std::size_t slash = spec.find('/');
-  GameObject* o = w.find(std::string_view(spec).substr(0, slash));
+  std::size_t slash = which.find('/');
+  GameObject* o = w.find(std::string_view(which).substr(0, slash));
   while (o && slash != std::string::npos) {
-    const std::size_t next = spec.find('/', slash + 1);
-    o = o->findChild(std::string_view(spec).substr(slash + 1, next == std::string::npos ? std::string::npos
+    const std::size_t next = which.find('/', slash + 1);
+    o = o->findChild(std::string_view(which).substr(slash + 1, next == std::string::npos ? std::string::npos
                                                                                           : next - slash - 1));
     slash = next;
   }

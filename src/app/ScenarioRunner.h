@@ -47,7 +47,7 @@ class ScenarioRunner {
   void runFrames(long long n);
   void honourQuit();
   void makeRenderer();
-  GameObject* resolve(const std::string& spec);
+  GameObject* resolve(const std::string& which);
   std::string value(const std::vector<std::string>& w, std::size_t from);
   std::string fieldValue(const std::string& obj, const std::string& comp, const std::string& field);
   void setField(const std::string& obj, const std::string& comp, const std::string& field, const std::string& text);
