@@ -7,6 +7,9 @@
 #include <ostream>
 
 #include "inventory/MoneyUI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
 #include "run/LevelManager.h"
 #include "run/PlayerMove.h"
 #include "run/UIManager.h"
@@ -44,6 +47,26 @@ float steer(World& w, const GameObject& planet) {
 
 }  // namespace
 
+namespace {
+
+/// Where the demo leaves its pictures: beside the save, in "screenshots".
+std::filesystem::path screenshotFolder(const std::filesystem::path& save) {
+  return save.parent_path().empty() ? std::filesystem::path("screenshots") : save.parent_path() / "screenshots";
+}
+
+/// Draws the current frame into `folder/name`; says so, or why not.
+void snapshot(World& w, Renderer& r, const std::filesystem::path& folder, const char* name, std::ostream& out) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
+  r.draw(w, canvas, 0.0f);
+  std::string err;
+  if (writePng(canvas, folder / name, err)) out << "picture: " << (folder / name).string() << "\n";
+  else out << "no picture: " << err << "\n";
+}
+
+}  // namespace
+
 int runDemo(const RunnerOptions& options, std::ostream& out) {
   GameOptions go;
   go.assets = options.assets;
@@ -61,8 +84,11 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
     return 2;
   }
   World& w = game.world();
+  Renderer renderer;
+  const std::filesystem::path pictures = screenshotFolder(*go.save);
   FixedRateClock clock(60);
   w.frame(clock.next());
+  snapshot(w, renderer, pictures, "demo-mainmenu.png", out);
   if (MoneyUI* m = w.findObjectOfType<MoneyUI>())
     out << "Mainmenu: Monde " << m->Monde << ", XP " << m->XP << ", Level " << m->AktivesLevel << "\n";
   w.loadScene("EndlessSpace");
@@ -84,6 +110,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
       ++runs;
       continue;
     }
+    if (second == 5) snapshot(w, renderer, pictures, "demo-run.png", out);
     if (second % 10 == 0) {
       PlayerMove* pm = p->getComponent<PlayerMove>();
       out << "t=" << second << "s  planet at " << formatVec3(p->transform().position());
