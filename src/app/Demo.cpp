@@ -67,7 +67,7 @@ void snapshot(World& w, Renderer& r, const std::filesystem::path& folder, const 
 
 }  // namespace
 
-int runDemo(const RunnerOptions& options, std::ostream& out) {
+GameOptions playOptions(const RunnerOptions& options) {
   GameOptions go;
   go.assets = options.assets;
   go.save = options.save ? *options.save : SaveStore::defaultLocation();
@@ -75,6 +75,11 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
   go.logFile = options.logFile;
   go.userSettings = defaultUserSettings();
   go.desktopNotifications = true;
+  return go;
+}
+
+int runDemo(const RunnerOptions& options, std::ostream& out) {
+  const GameOptions go = playOptions(options);
   Game game(go);
   std::string error;
   out << "Morvalon (headless demo: no display for the window)\n";

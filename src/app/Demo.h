@@ -1,4 +1,4 @@
-// Demo.h — what `morvalon` shows until the window arrives: a short run, told in text.
+// Demo.h — what `morvalon` shows when there is no display: a short run, told in text and pictures.
 #pragma once
 
 #include <iosfwd>
@@ -6,6 +6,9 @@
 #include "app/ScenarioRunner.h"
 
 namespace mv {
+/// The options of a game played for real (the window, the demo): the player's save and settings,
+/// notifications through the desktop.
+GameOptions playOptions(const RunnerOptions& options);
 /// Boots the main menu on the player's save, flies a minute of "EndlessSpace" and reports.
 int runDemo(const RunnerOptions& options, std::ostream& out);
 }  // namespace mv

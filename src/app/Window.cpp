@@ -339,13 +339,7 @@ int runWindow(const RunnerOptions& options, std::ostream& out) {
     return runDemo(options, out);
   }
 
-  GameOptions go;
-  go.assets = options.assets;
-  go.save = options.save ? *options.save : SaveStore::defaultLocation();
-  if (options.seed) go.seed = *options.seed;
-  go.logFile = options.logFile;
-  go.userSettings = defaultUserSettings();
-  go.desktopNotifications = true;
+  const GameOptions go = playOptions(options);
   int status = 0;
   {
     Game game(go);
