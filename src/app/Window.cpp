@@ -61,8 +61,8 @@ void presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Rend
   SDL_RenderPresent(sdl);
 }
 
-/// Opens the 540×960 window; false (after one line on `out` saying why) when there is no display.
-bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl) {
+/// Opens the window (540×960 unless asked otherwise); false (after one line on `out` saying why) when there is no display.
+bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, int width = 540, int height = 960) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) {
@@ -84,7 +84,7 @@ bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  window = SDL_CreateWindow("Morvalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+  window = SDL_CreateWindow("Morvalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     out << "morvalon: cannot open a window (" << SDL_GetError() << ")";
@@ -138,40 +138,49 @@ class WindowViewer : public RunViewer {
   Renderer renderer_;
 };
 
-class WindowFrontEnd {
- public:
-  WindowFrontEnd(Game& game, SDL_Window* window, SDL_Renderer* sdl) : game_(game), window_(window), sdl_(sdl) {
+}  // namespace
+
+struct GameWindow::Impl {
+  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl) : game_(game), window_(window), sdl_(sdl) {
     RendererOptions ro;
     ro.warn = [this](const std::string& m) {
       game_.log().write(m);
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", m.c_str());
     };
     renderer_ = std::make_unique<Renderer>(std::move(ro));
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = SDL_GetPerformanceCounter();
+    SDL_StartTextInput();
   }
-  ~WindowFrontEnd() {
+  ~Impl() {
+    SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
+    closeDisplay(window_, sdl_);
   }
 
-  void run() {
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!quit_) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) handle(e);
-      if (quit_) break;
-      World& w = game_.world();
-      w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
-      w.input().holdAxis(Axis::Touch, (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f));
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = std::min(0.1, static_cast<double>(now - last) / freq);  // a stall is not a leap
-      last = now;
-      w.frame(static_cast<Nanos>(dt * 1e9));
-      if (w.quitRequested()) break;
-      present(static_cast<float>(dt));
+  bool step() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) return false;
+    World& w = game_.world();
+    w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
+    w.input().holdAxis(Axis::Touch, (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f));
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (paced_ && !vsync_) {  // no vsync (a software renderer): hold the frame to a 60th of a second
+      const double spent = static_cast<double>(now - last_) / freq_;
+      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+      now = SDL_GetPerformanceCounter();
     }
+    const double dt = std::min(0.1, static_cast<double>(now - last_) / freq_);  // a stall is not a leap
+    last_ = now;
+    w.frame(static_cast<Nanos>(dt * 1e9));
+    if (w.quitRequested()) return false;
+    present(static_cast<float>(dt));
+    return true;
   }
 
- private:
   World& world() { return game_.world(); }
 
   bool padHeld(int side) const {
@@ -187,13 +196,37 @@ class WindowFrontEnd {
     presentFrame(sdl_, texture_, canvas_, *renderer_, world(), dt);
   }
 
-  /// A window point (in window coordinates) as a point of the reference canvas.
-  Vec2 toReference(float wx, float wy) {
+  /// Window coordinates per renderer pixel (they differ on a high-density display).
+  Vec2 pixelScale() {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
-    return Renderer::toReference(Renderer::viewport(ow, oh), wx * sx, wy * sy);
+    return {ww > 0 ? static_cast<float>(ow) / ww : 1.0f, wh > 0 ? static_cast<float>(oh) / wh : 1.0f};
+  }
+
+  Viewport viewport() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    return Renderer::viewport(ow, oh);
+  }
+
+  /// A window point (in window coordinates) as a point of the reference canvas.
+  Vec2 toReference(float wx, float wy) {
+    const Vec2 s = pixelScale();
+    return Renderer::toReference(viewport(), wx * s.x, wy * s.y);
+  }
+
+  Vec2 toWindow(Vec2 ref) {
+    const Viewport vp = viewport();
+    const Vec2 s = pixelScale();
+    const float px = vp.x + vp.w * 0.5f + ref.x * vp.scale, py = vp.y + vp.h * 0.5f - ref.y * vp.scale;
+    return {px / s.x, py / s.y};
+  }
+
+  Vec2 worldToWindow(Vec2 point) {
+    const Vec2 px = Renderer::worldToTarget(world(), viewport(), point);
+    const Vec2 s = pixelScale();
+    return {px.x / s.x, px.y / s.y};
   }
 
   void press(int64_t pointer, Vec2 ref) {
@@ -317,9 +350,33 @@ class WindowFrontEnd {
   bool keyLeft_ = false, keyRight_ = false;
   bool muted_ = false;
   bool quit_ = false;
+  bool vsync_ = false;
+  bool paced_ = true;
+  double freq_ = 1.0;
+  Uint64 last_ = 0;
 };
 
-}  // namespace
+GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int width, int height) {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  if (!openDisplay(out, window, sdl, width, height)) return nullptr;
+  return std::unique_ptr<GameWindow>(new GameWindow(std::make_unique<Impl>(game, window, sdl)));
+}
+
+bool GameWindow::step() { return impl_->step(); }
+void GameWindow::run() {
+  while (impl_->step()) {
+  }
+}
+void GameWindow::setPaced(bool paced) { impl_->paced_ = paced; }
+SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
+Renderer& GameWindow::renderer() { return *impl_->renderer_; }
+Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }
+Vec2 GameWindow::windowPointOfWorld(Vec2 point) { return impl_->worldToWindow(point); }
+
 
 std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
   SDL_Window* window = nullptr;
@@ -332,30 +389,24 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
 }
 
 int runWindow(const RunnerOptions& options, std::ostream& out) {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  if (!openDisplay(out, window, sdl)) {
-    out << "; showing the headless demo\n";
-    return runDemo(options, out);
-  }
-
-  const GameOptions go = playOptions(options);
-  int status = 0;
   {
-    Game game(go);
+    Game game(playOptions(options));
     std::string error;
     if (!game.boot("Mainmenu", error)) {
       out << "morvalon: cannot start: " << error << "\n";
-      status = 2;
-    } else {
-      SDL_StartTextInput();
-      WindowFrontEnd front(game, window, sdl);
-      front.run();
-      game.quit();
+      return 2;
     }
+    std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
+    if (window) {
+      window->run();
+      window.reset();
+      game.quit();
+      return 0;
+    }
+    game.quit();
   }
-  closeDisplay(window, sdl);
-  return status;
+  out << "; showing the headless demo\n";
+  return runDemo(options, out);
 }
 
 }  // namespace mv

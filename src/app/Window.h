@@ -6,8 +6,14 @@
 #include <memory>  // Required for: std::unique_ptr
 
 #include "app/ScenarioRunner.h"
+#include "platform/core/Math.h"
+
+struct SDL_Window;
 
 namespace mv {
+
+class Game;
+class Renderer;
 
 /// Shows frames of a world someone else runs (the headless runner's `--window`).
 class RunViewer {
@@ -19,6 +25,40 @@ class RunViewer {
 
 /// A window for the runner's frames, or null (after one line on `out`) without a display.
 std::unique_ptr<RunViewer> openRunViewer(std::ostream& out);
+
+/// A booted game in a desktop window. `step()` is one displayed frame: the window's events
+/// become the game's input, the world runs one frame on the real clock (clamped, so a stall is
+/// not a leap), and the frame is drawn and shown. Without vsync the frames are paced to 60 a
+/// second.
+class GameWindow {
+ public:
+  /// Opens a `width`×`height` window for `game`; null (after one line on `out` saying why)
+  /// when there is no display.
+  static std::unique_ptr<GameWindow> open(Game& game, std::ostream& out, int width = 540, int height = 960);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  /// One frame; false once the player closed the window or the game asked to end.
+  bool step();
+  /// Steps until the window closes or the game ends.
+  void run();
+  /// Whether frames wait for the display's pace (on by default; a test may turn it off).
+  void setPaced(bool paced);
+
+  SDL_Window* sdlWindow();
+  Renderer& renderer();
+  /// A point of the reference canvas (origin centre, y up) in window coordinates.
+  Vec2 windowPoint(Vec2 ref);
+  /// Where a world point shows in the window, through the scene's camera.
+  Vec2 windowPointOfWorld(Vec2 point);
+
+  struct Impl;
+
+ private:
+  explicit GameWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
 
 /// Plays in a window until the game or the player quits. Without a display it says so in one
 /// line and shows the headless demo instead. Returns the exit status.

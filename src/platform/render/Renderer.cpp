@@ -653,6 +653,14 @@ Vec2 Renderer::toReference(const Viewport& vp, float px, float py) {
   return {(px - vp.x - vp.w * 0.5f) / vp.scale, -(py - vp.y - vp.h * 0.5f) / vp.scale};
 }
 
+Vec2 Renderer::worldToTarget(const World& world, const Viewport& vp, Vec2 point) {
+  const Camera* cam = world.findObjectOfType<Camera>();
+  const float size = cam && cam->size > 0 ? cam->size : 9.0f;
+  const float ppu = vp.h / (2.0f * size);
+  const Vec2 c = cam ? cam->gameObject().transform().position().xy() : Vec2{};
+  return {vp.x + vp.w * 0.5f + (point.x - c.x) * ppu, vp.y + vp.h * 0.5f - (point.y - c.y) * ppu};
+}
+
 bool Renderer::hasPads(const World& world) {
   const GameObject* p = world.find("PauseButton");
   return p && !p->destroyed();

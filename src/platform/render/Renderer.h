@@ -54,6 +54,8 @@ class Renderer {
   static Viewport viewport(int targetWidth, int targetHeight);
   /// A target pixel as a point of the reference canvas (origin centre, y up).
   static Vec2 toReference(const Viewport& vp, float px, float py);
+  /// Where a world point is drawn in the target, through the scene's camera.
+  static Vec2 worldToTarget(const World& world, const Viewport& vp, Vec2 point);
 
   /// The topmost active, interactable button under a reference point, or null.
   GameObject* buttonAt(World& world, Vec2 ref);

@@ -1,0 +1,292 @@
+// GameWindow_check.cpp — the real window on a real X server (Xvfb): the X server's test
+// extension moves the pointer, clicks and presses keys as a player would, and the pictures are
+// read back from the server, so this covers SDL's event path, the letterbox mapping and what
+// is actually shown. Run through `xvfb-run` by ctest; the pictures land in the working folder.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "app/Window.h"
+#include "platform/Platform.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shape.h"
+#include "support/Files.h"
+
+// X11 last: its macros (None, Bool, Status…) would clash with the headers above
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace mv {
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<Rgba> px;
+  Rgba at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+};
+
+int distance(Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+/// Distinct colours, counted on a coarse grid so anti-aliasing does not inflate them.
+std::size_t distinctColours(const Picture& p) {
+  std::set<uint32_t> seen;
+  for (int y = 0; y < p.h; y += 3)
+    for (int x = 0; x < p.w; x += 3) {
+      const Rgba c = p.at(x, y);
+      seen.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+    }
+  return seen.size();
+}
+
+/// The share of pixels that differ clearly between two pictures of the same size.
+double changedShare(const Picture& a, const Picture& b) {
+  if (a.w != b.w || a.h != b.h) return 1.0;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i)
+    if (distance(a.px[i], b.px[i]) > 40) ++changed;
+  return static_cast<double>(changed) / static_cast<double>(a.px.size());
+}
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) GTEST_SKIP() << "no X display (run through xvfb-run)";
+    int ev = 0, err = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display_, &ev, &err, &major, &minor)) << "the X server has no XTEST";
+  }
+  void TearDown() override {
+    window_.reset();
+    if (game_) game_->quit();
+    game_.reset();
+    if (display_) XCloseDisplay(display_);
+  }
+
+  /// Boots `scene` on the save file of this test with `keys` stored first, and opens the window.
+  void start(const std::string& scene, std::initializer_list<std::pair<const char*, int>> keys = {},
+             int width = 540, int height = 960) {
+    GameOptions go;
+    go.assets = MORVALON_TEST_ASSETS;
+    go.save = dir_.path() / "save.db";
+    std::string error;
+    if (keys.size() > 0) {
+      Game seed(go);
+      ASSERT_TRUE(seed.boot("Mainmenu", error)) << error;
+      for (auto [k, v] : keys) seed.store().write(k, v);
+      seed.quit();
+    }
+    game_ = std::make_unique<Game>(go);
+    ASSERT_TRUE(game_->boot(scene, error)) << error;
+    std::ostringstream out;
+    window_ = GameWindow::open(*game_, out, width, height);
+    ASSERT_TRUE(window_) << out.str();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window_->sdlWindow(), &info)) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    xwindow_ = info.info.x11.window;
+    frames(10);  // mapped, exposed and drawn
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(window_->step()) << "the window closed";
+    XSync(display_, False);
+  }
+
+  World& world() { return game_->world(); }
+
+  /// "A/B/C": the object A, then its child B, then B's child C.
+  GameObject* findPath(const std::string& path) {
+    GameObject* o = nullptr;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+      const std::size_t slash = std::min(path.find('/', from), path.size());
+      const std::string part = path.substr(from, slash - from);
+      o = o ? o->findChild(part) : world().find(part);
+      if (!o) return nullptr;
+      from = slash + 1;
+    }
+    return o;
+  }
+
+  /// What the X server shows in the window now.
+  Picture picture(const std::string& name) {
+    frames(2);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, xwindow_, &a);
+    XImage* img = XGetImage(display_, xwindow_, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    Picture p;
+    if (!img) {
+      ADD_FAILURE() << "no picture of the window";
+      return p;
+    }
+    p.w = a.width;
+    p.h = a.height;
+    p.px.resize(static_cast<std::size_t>(p.w) * p.h);
+    Canvas c(p.w, p.h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const unsigned long v = XGetPixel(img, x, y);
+        const Rgba col{static_cast<uint8_t>((v >> 16) & 0xff), static_cast<uint8_t>((v >> 8) & 0xff),
+                       static_cast<uint8_t>(v & 0xff), 255};
+        p.px[static_cast<std::size_t>(y) * p.w + x] = col;
+        c.data()[static_cast<std::size_t>(y) * p.w + x] = pack(col);
+      }
+    XDestroyImage(img);
+    std::string error;
+    writePng(c, name + ".png", error);  // kept beside the test for a look when it fails
+    return p;
+  }
+
+  /// Moves the pointer to a window point and clicks there with the left button.
+  void clickAt(Vec2 at) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), static_cast<int>(std::lround(at.x)),
+                          static_cast<int>(std::lround(at.y)), &rx, &ry, &child);
+    XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
+    XSync(display_, False);
+    frames(2);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    frames(2);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    frames(3);
+  }
+
+  /// Clicks the middle of a button, found by its path.
+  void click(const std::string& path) {
+    GameObject* b = findPath(path);
+    ASSERT_NE(b, nullptr) << path;
+    ASSERT_TRUE(b->activeInHierarchy()) << path << " is not showing";
+    const UiBox box = window_->renderer().buttonBox(*b);
+    clickAt(window_->windowPoint({box.cx, box.cy}));
+  }
+
+  void key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XSync(display_, False);
+    frames(2);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+    frames(2);
+  }
+
+  bool showing(const std::string& path) {
+    GameObject* o = findPath(path);
+    return o && o->activeInHierarchy();
+  }
+
+  test::TempDir dir_;
+  Display* display_ = nullptr;
+  Window xwindow_ = 0;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(GameWindowTest, MenuIsDrawnAndAClickOpensTheShop) {
+  start("Mainmenu", {{"Monde", 1250}});
+  const Picture menu = picture("window-menu");
+  ASSERT_EQ(menu.w, 540);
+  ASSERT_EQ(menu.h, 960);
+  EXPECT_GT(distinctColours(menu), 40u) << "the menu looks blank";
+
+  click("MenuPanel/ShowShopSelectorPanel");
+  EXPECT_TRUE(showing("ShopSelectorPanel"));
+  EXPECT_FALSE(showing("MenuPanel"));
+  const Picture selector = picture("window-shop-selector");
+  EXPECT_GT(changedShare(menu, selector), 0.02) << "the picture did not change with the panel";
+
+  click("ShopSelectorPanel/ShowShopPanel");
+  EXPECT_TRUE(showing("ShopPanel"));
+  const Picture shop = picture("window-shop");
+  EXPECT_GT(changedShare(selector, shop), 0.02);
+  EXPECT_GT(distinctColours(shop), 40u);
+}
+
+TEST_F(GameWindowTest, EquippedSkinIsWhereThePlayerIs) {
+  start("EndlessSpace", {{"Skin1", 1}, {"Skin1Sel", 1}});
+  GameObject* player = world().find("Skin1(Clone)");
+  ASSERT_NE(player, nullptr) << "the loadout did not put the bought skin on";
+  const Shape* look = player->getComponent<Shape>();
+  ASSERT_NE(look, nullptr);
+  const Rgba fill = toRgba(look->fill);
+
+  const Picture run = picture("window-run");
+  const Vec2 at = window_->windowPointOfWorld(player->transform().position().xy());
+  const int cx = static_cast<int>(std::lround(at.x)), cy = static_cast<int>(std::lround(at.y));
+  ASSERT_TRUE(cx > 0 && cx < run.w && cy > 0 && cy < run.h) << "the player is off screen";
+  // most of the planet's face is its own colour (craters and shading cover the rest)
+  const int r = 12;
+  int near = 0, all = 0;
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
+        ++all;
+        if (distance(run.at(x, y), fill) < 90) ++near;
+      }
+  EXPECT_GT(near * 2, all) << near << " of " << all << " pixels at the player are near the skin's colour";
+  // and that colour is not everywhere: it is the planet, not the background
+  int far = 0;
+  for (int x = 10; x < run.w; x += 20)
+    if (distance(run.at(x, 20), fill) < 90) ++far;
+  EXPECT_LT(far, 5);
+}
+
+TEST_F(GameWindowTest, RunPausesWithEscapeAndGoesBackToTheMenu) {
+  start("Mainmenu");
+  click("MenuPanel/PlayButton");
+  ASSERT_TRUE(showing("LevelSelectPanel"));
+  click("LevelSelectPanel/EndlessSpaceButton");
+  frames(3);
+  ASSERT_EQ(world().sceneName(), "EndlessSpace");
+  const Picture running = picture("window-run-start");
+
+  key(XK_Escape);
+  EXPECT_TRUE(showing("RunScreen/PausePanel")) << "Escape did not pause";
+  const Picture paused = picture("window-paused");
+  EXPECT_GT(changedShare(running, paused), 0.02);
+
+  key(XK_Escape);
+  EXPECT_FALSE(showing("RunScreen/PausePanel")) << "Escape did not resume";
+  key(XK_Escape);
+  click("RunScreen/PausePanel/MainMenuButton");
+  frames(3);
+  EXPECT_EQ(world().sceneName(), "Mainmenu");
+}
+
+TEST_F(GameWindowTest, WideWindowKeepsThePlayAreaAndItsButtons) {
+  start("Mainmenu", {}, 1280, 720);
+  const Picture wide = picture("window-wide-menu");
+  ASSERT_EQ(wide.w, 1280);
+  // the 9:16 play area stands in the middle with bars either side
+  const int area = 720 * 9 / 16, left = (1280 - area) / 2;
+  EXPECT_EQ(distance(wide.at(left / 2, 360), {0, 0, 0, 255}), 0);
+  EXPECT_GT(distinctColours(wide), 40u);
+  click("MenuPanel/ShowShopSelectorPanel");
+  EXPECT_TRUE(showing("ShopSelectorPanel")) << "a click in the wide window missed its button";
+
+  // and the same after the player resizes the window
+  SDL_SetWindowSize(window_->sdlWindow(), 700, 900);
+  frames(5);
+  click("ShopSelectorPanel/ShowShopPanel");
+  EXPECT_TRUE(showing("ShopPanel"));
+}
+
+}  // namespace
+}  // namespace mv
