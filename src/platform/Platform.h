@@ -1,6 +1,7 @@
 // Platform.h — everything game components may use, in one include.
 #pragma once
 
+#include "platform/audio/Sounds.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Format.h"

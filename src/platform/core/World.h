@@ -32,6 +32,7 @@ namespace mv {
 class SaveStore;
 class PhysicsWorld;
 class Notifications;
+class Sounds;
 struct ContactBegin;
 class Camera;
 
@@ -125,6 +126,10 @@ class World {
   /// The platform's local notifications (set by the front end; null: none).
   Notifications* notifications() { return notifications_; }
   void setNotifications(Notifications* n) { notifications_ = n; }
+  /// The sound effects (set by the front end; null: silent). Game code plays through
+  /// playSound(world, "shot"), which is safe without one.
+  Sounds* sounds() { return sounds_; }
+  void setSounds(Sounds* s) { sounds_ = s; }
 
   /// The game's settings (assets/config.json with the user's overrides); an object, maybe empty.
   const nlohmann::json& config() const { return config_; }
@@ -210,6 +215,7 @@ class World {
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
   nlohmann::json config_ = nlohmann::json::object();
   Notifications* notifications_ = nullptr;
+  Sounds* sounds_ = nullptr;
 };
 
 }  // namespace mv

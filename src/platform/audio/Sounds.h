@@ -1,0 +1,82 @@
+// Sounds.h — the game's sound effects by name: "shot", "hit", "explosion", "pickup", "purchase",
+// "gameover", "click". The service itself is silent and only keeps what was played (tests, the
+// headless runner); a backend that makes noise (the SDL device) derives from it and is told
+// each effect that passed the name check and the mute switch.
+#pragma once
+
+#include <array>        // Required for: std::array
+#include <cstddef>      // Required for: std::size_t
+#include <cstdint>      // Required for: uint8_t
+#include <functional>   // Required for: std::function
+#include <memory>       // Required for: std::unique_ptr
+#include <optional>     // Required for: std::optional
+#include <string>       // Required for: std::string
+#include <string_view>  // Required for: std::string_view
+#include <vector>       // Required for: std::vector
+
+namespace mv {
+
+class World;
+
+enum class Effect : uint8_t { Shot, Hit, Explosion, Pickup, Purchase, GameOver, Click };
+inline constexpr std::size_t kEffectCount = 7;
+
+/// The name scripts and game code use for an effect ("gameover" for Effect::GameOver).
+std::string_view effectName(Effect e);
+/// The effect of that name; none for an unknown name.
+std::optional<Effect> findEffect(std::string_view name);
+/// Every effect's name, for messages: "shot, hit, …".
+std::string effectNames();
+
+class Sounds {
+ public:
+  using LogFn = std::function<void(std::string_view)>;
+
+  /// `log` receives the warnings (an unknown effect name); none: standard error.
+  explicit Sounds(LogFn log = {});
+  virtual ~Sounds() = default;
+  Sounds(const Sounds&) = delete;
+  Sounds& operator=(const Sounds&) = delete;
+
+  /// Plays an effect by name. An unknown name writes one warning line (once per name) and
+  /// plays nothing; while muted nothing plays and nothing is kept.
+  void play(std::string_view effect);
+  void play(Effect effect);
+
+  /// Muting also silences whatever is still sounding.
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
+
+  /// The effects played, oldest first (at most the last kHistory; older ones are counted in
+  /// `dropped()`), and how often each was played in all.
+  const std::vector<Effect>& history() const { return history_; }
+  std::size_t dropped() const { return dropped_; }
+  std::size_t count(Effect e) const { return counts_[static_cast<std::size_t>(e)]; }
+  /// The history as names separated by spaces ("shot shot hit"); empty if nothing played.
+  std::string describe() const;
+
+  static constexpr std::size_t kHistory = 1 << 16;
+
+  /// The silent service: keeps the record and nothing else.
+  static std::unique_ptr<Sounds> recording(LogFn log = {});
+
+ protected:
+  /// An effect passed the checks: a backend starts it here (the record is already kept).
+  virtual void onPlay(Effect) {}
+  /// The mute switch changed.
+  virtual void onMuted(bool) {}
+  void warn(std::string_view line) const;
+
+ private:
+  LogFn log_;
+  bool muted_ = false;
+  std::vector<Effect> history_;
+  std::size_t dropped_ = 0;
+  std::array<std::size_t, kEffectCount> counts_{};
+  std::vector<std::string> warned_;  // unknown names already said
+};
+
+/// Plays `effect` on the world's sound service; silent when it has none.
+void playSound(World& world, std::string_view effect);
+
+}  // namespace mv
