@@ -14,6 +14,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
   assets_ = std::make_unique<Assets>(options_.assets, registry_);
   log_.setEcho(options_.echoLog);
   if (options_.logFile) log_.openFile(*options_.logFile);
+  if (!options_.sounds) ownSounds_ = Sounds::recording([this](std::string_view line) { log_.write(line); });
 }
 
 Game::~Game() { quit(); }
@@ -38,6 +39,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
   world_->setConfig(std::move(config));
   world_->setNotifications(notifications_.get());
+  world_->setSounds(&sounds());
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();

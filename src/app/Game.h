@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/audio/Sounds.h"
 #include "platform/notify/Notifications.h"
 
 namespace mv {
@@ -23,6 +24,9 @@ struct GameOptions {
   /// Deliver notifications through the desktop (and keep them in the save file); otherwise they
   /// are only recorded (the headless runner).
   bool desktopNotifications = false;
+  /// The front end's sound output (the sound device); not owned, it must outlive the game.
+  /// None: the game keeps a silent, recording one (the headless runner, tests).
+  Sounds* sounds = nullptr;
 };
 
 class Game {
@@ -44,6 +48,8 @@ class Game {
   Log& log() { return log_; }
   SaveStore& store() { return *store_; }
   Notifications& notifications() { return *notifications_; }
+  /// The sounds the world plays on: the front end's, else the game's own recording ones.
+  Sounds& sounds() { return options_.sounds ? *options_.sounds : *ownSounds_; }
 
  private:
   GameOptions options_;
@@ -52,6 +58,7 @@ class Game {
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<SaveStore> store_;
   std::unique_ptr<Notifications> notifications_;
+  std::unique_ptr<Sounds> ownSounds_;
   std::unique_ptr<World> world_;
 };
 
