@@ -43,6 +43,7 @@ void Bullet::fire(const TemplateRef& shot) {
   GameObject* copy = world().instantiate(shot, at.position(), at.rotation());
   Rigidbody2D* body = copy ? copy->getComponent<Rigidbody2D>() : nullptr;
   clone.reset(body);
+  if (copy) playSound(world(), "shot");
   if (body) body->addForce(at.up() * BulletSpeed, ForceMode::Force);
 }
 

@@ -20,7 +20,10 @@ void loseRun(World& w, UIManager* ui, CameraFollow* cam) {
     setShown(ui->Pause, false);
   }
   if (cam) cam->PlayerAktiv = false;
-  if (GameObject* player = w.findWithTag("Spieler")) w.destroy(*player);
+  if (GameObject* player = w.findWithTag("Spieler")) {
+    w.destroy(*player);
+    playSound(w, "gameover");
+  }
 }
 }  // namespace
 
@@ -40,13 +43,16 @@ void Enemy::onCollisionEnter(GameObject& other) {
   }
   if (tag == "GodSpieler") {
     world().destroy(gameObject());
+    playSound(world(), "explosion");
     if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 250;
   }
   if (tag == "Bullet") {
     PlanetLeben = PlanetLeben - 1;
+    playSound(world(), "hit");
     if (PlanetLeben <= 0) {
       if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 250;
       world().destroy(gameObject());
+      playSound(world(), "explosion");
     }
   }
 }
@@ -71,7 +77,10 @@ void Asteroit::onTriggerEnter(GameObject& other) {
     loseRun(world(), uiManager.use(), cameraFollow.use());
     world().time().setTimeScale(0.0f);
   }
-  if (tag == "GodSpieler") world().destroy(gameObject());
+  if (tag == "GodSpieler") {
+    world().destroy(gameObject());
+    playSound(world(), "explosion");
+  }
 }
 
 void Asteroit::describe(TypeBuilder<Asteroit>& t) {

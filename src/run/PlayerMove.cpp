@@ -72,6 +72,7 @@ void PlayerMove::onTriggerEnter(GameObject& other) {
     log(line);
     invoke(pickUp, 0.0f);
     world().destroy(other);
+    playSound(world(), "pickup");
     return;
   }
   if (tag == "Trigger1" || tag == "Bosskey") Trigger1Aktiv = true;

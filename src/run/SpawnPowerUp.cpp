@@ -19,6 +19,7 @@ void SpawnPowerUp::SpawnSpeedPowerUp() {
   if (!stock || !pm || stock->SpeedPowerUps < 1 || pm->SpeedPowerUpAktiv) return;
   stock->SpeedPowerUps = stock->SpeedPowerUps - 1;
   pm->invoke("Speed", 0.0f);
+  playSound(world(), "pickup");
 }
 
 void SpawnPowerUp::SpawnAmmoPowerUp() {
@@ -27,6 +28,7 @@ void SpawnPowerUp::SpawnAmmoPowerUp() {
   if (!stock || !pm || stock->AmmoPowerUp < 1 || pm->AmmoPowerUpAktiv) return;
   stock->AmmoPowerUp = stock->AmmoPowerUp - 1;
   pm->invoke("Ammo", 0.0f);
+  playSound(world(), "pickup");
 }
 
 void SpawnPowerUp::describe(TypeBuilder<SpawnPowerUp>& t) {

@@ -62,6 +62,7 @@ void SeasonShop::Season1PassKaufen(int32_t itempreis) {
   if (!wallet || !inv || wallet->Monde < itempreis) return;
   wallet->Monde = wallet->Monde - itempreis;
   inv->ActivateSeason1Pass();
+  playSound(world(), "purchase");
   disableBuyButton(*this, "Season1PassKaufen");
   inv->SaveInventory();
 }

@@ -41,6 +41,7 @@ void ParticleShop::buy(std::size_t row, int32_t itempreis) {
   p->*item.owned = true;
   p->selectItem(row);
   log(kParticles[row].line);
+  playSound(world(), "purchase");
   disableBuyButton(*this, item.buyButton);
   p->SaveInventory();
 }
@@ -66,6 +67,7 @@ void PowerUpShop::buy(int32_t PowerUpInventory::*count, int32_t itempreis, const
   wallet->Monde = wallet->Monde - itempreis;
   stock->*count = stock->*count + 1;
   log(line);
+  playSound(world(), "purchase");
   stock->SaveInventory();
 }
 

@@ -59,6 +59,7 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
   inv->activateSkin(skin);
   inv->selectSkin(skin);
   log("SKIN GEGÖNNT");
+  playSound(world(), "purchase");
   disableBuyButton(*this, sale.button);
   inv->SaveInventory();
 }
@@ -70,6 +71,7 @@ void ShopManager::Munition1Kaufen(int32_t itempreis) {
   log("Du hast genug Monde");
   wallet->Monde = wallet->Monde - itempreis;
   inv->ChangeMunition(25);
+  playSound(world(), "purchase");
   inv->SaveInventory();
 }
 

@@ -1,6 +1,7 @@
 // Button.cpp — pressing, and reading the button wiring from scene files.
 #include "platform/ui/Button.h"
 
+#include "platform/audio/Sounds.h"
 #include "platform/core/World.h"
 #include "platform/ui/OnStart.h"
 
@@ -23,6 +24,7 @@ void runActions(World& world, const std::vector<ButtonAction>& wired, const std:
 
 void Button::click() {
   if (!interactable) return;
+  playSound(world(), "click");
   runActions(world(), onClick, gameObject().name());
 }
 
