@@ -541,6 +541,21 @@ std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t
     if (k < 1 || static_cast<std::size_t>(k) > pending.size()) return "none";
     return describeNotification(pending[static_cast<std::size_t>(k - 1)]);
   }
+  if (what == "sounds") {
+    if (n != 1) fail("usage: sounds");
+    world();
+    const Sounds& played = game_->sounds();
+    std::string s = played.dropped() ? "(" + formatInt(static_cast<int64_t>(played.dropped())) + " earlier) " : "";
+    s += played.describe();
+    return s.empty() ? "none" : s;
+  }
+  if (what == "sound") {
+    if (n != 2) fail("usage: sound EFFECT");
+    std::optional<Effect> e = findEffect(w[i + 1]);
+    if (!e) fail("no sound effect \"" + w[i + 1] + "\" (known: " + effectNames() + ")");
+    world();
+    return formatInt(static_cast<int64_t>(game_->sounds().count(*e)));
+  }
   if (what == "scene") {
     if (n != 1) fail("usage: scene");
     return world().sceneName();
