@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shape.h"
 #include "run/PlayerMove.h"
 
 namespace {
@@ -130,9 +131,10 @@ BENCHMARK(BM_InstantiatePiece)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // Drawing one busy frame of a run with the software renderer: the track, the planet with its
-// trail, hazards and the run screen, at the window's default size.
+// trail, hazards and the run screen, at the window's default size and a wide one, after one
+// minute of flight and after an hour (the laid track must not make drawing dearer).
 void BM_DrawRunFrame(benchmark::State& state) {
-  auto g = flown(1);
+  auto g = flown(static_cast<int>(state.range(2)));
   if (!g) {
     state.SkipWithError("cannot boot EndlessSpace");
     return;
@@ -144,7 +146,13 @@ void BM_DrawRunFrame(benchmark::State& state) {
     w.frame(kFrame);
     renderer.draw(w, canvas, 1.0f / 60.0f);
   }
+  state.counters["looks"] = static_cast<double>(w.objectsOfType(w.registry().find<Shape>()).size());
 }
-BENCHMARK(BM_DrawRunFrame)->Args({540, 960})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRunFrame)
+    ->ArgNames({"w", "h", "minutes"})
+    ->Args({540, 960, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({540, 960, 60})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,6 +95,7 @@ class GameObject {
   void refreshActiveInHierarchy(bool parentActive);
 
   World* world_;
+  bool movedNoted_ = false;  // in the world's list of moved objects
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;

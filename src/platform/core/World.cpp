@@ -2,6 +2,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>  // Required for: std::lower_bound()
+#include <atomic>     // Required for: std::atomic
 
 #include "platform/core/Camera.h"
 #include "platform/notify/Notifications.h"
@@ -394,7 +395,28 @@ void World::onActiveChanged(GameObject& o) {
   walk(walk, o);
 }
 
+uint64_t World::watchMoves() {
+  static std::atomic<uint64_t> tokens{0};
+  moveWatcher_ = ++tokens;
+  std::vector<ObjectId> drop;
+  takeMoved(moveWatcher_, drop);
+  return moveWatcher_;
+}
+
+bool World::takeMoved(uint64_t token, std::vector<ObjectId>& out) {
+  if (token == 0 || token != moveWatcher_) return false;
+  for (ObjectId id : moved_)
+    if (GameObject* g = get(id)) g->movedNoted_ = false;
+  out.insert(out.end(), moved_.begin(), moved_.end());
+  moved_.clear();
+  return true;
+}
+
 void World::onMoved(GameObject& o) {
+  if (moveWatcher_ != 0 && !o.movedNoted_) {
+    o.movedNoted_ = true;
+    moved_.push_back(o.id());
+  }
   if (copyingFromPhysics_) return;
   auto walk = [this](auto&& self, GameObject& g) -> void {
     if (g.body_) {

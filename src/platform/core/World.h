@@ -140,6 +140,16 @@ class World {
   void onRetagged(GameObject& o, const std::string& oldTag);
   void onActiveChanged(GameObject& o);
   void onMoved(GameObject& o);  ///< a transform was set directly: move the bodies below it
+
+ public:
+  /// Starts noting every object whose transform is set (by code or by its body), each once
+  /// until the notes are taken; a moved object's children moved with it. Returns the
+  /// watcher's token, unique in the process; a later watcher takes over.
+  /// The renderer's spatial index keeps itself current this way.
+  uint64_t watchMoves();
+  /// Hands the notes over to the current watcher; false (nothing taken) for a token that is
+  /// not the current one: that watcher has missed moves and must look at everything again.
+  bool takeMoved(uint64_t token, std::vector<ObjectId>& out);
   void setBodyOf(GameObject& o, uint32_t body) { o.body_ = body; }
   uint32_t bodyOf(const GameObject& o) const { return o.body_; }
 
@@ -205,6 +215,8 @@ class World {
   std::vector<GameObject*> wokenScratch_;
   std::vector<struct ContactBegin> contacts_;
   bool copyingFromPhysics_ = false;
+  uint64_t moveWatcher_ = 0;  // token of the current watcher; 0: nobody watches
+  std::vector<ObjectId> moved_;
   bool bulkDestroy_ = false;
 
   std::string sceneName_;

@@ -15,6 +15,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/LookIndex.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -92,6 +93,8 @@ struct Renderer::Impl {
   uint32_t rng = 0x2545f491u;
   bool padLeft = false, padRight = false;
   const GameObject* focus = nullptr;
+  LookIndex looks;
+  std::vector<GameObject*> nearby;
 
   ~Impl() {
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
@@ -471,8 +474,8 @@ struct Renderer::Impl {
   /// neighbour on the same row or leave the screen; then it narrows and its label shrinks.
   std::vector<Placed> layoutButtons(World& world) {
     std::vector<Placed> out;
-    for (GameObject* o : world.liveObjects())
-      if (o->activeInHierarchy() && o->getComponent<Button>()) out.push_back({o, buttonBox(*o, 1.0f)});
+    for (GameObject* o : world.objectsOfType(world.registry().find<Button>()))
+      if (!o->destroyed() && o->activeInHierarchy()) out.push_back({o, buttonBox(*o, 1.0f)});
     for (Placed& p : out) {
       float limit = kReferenceWidth * 0.5f - std::fabs(p.box.cx) - 4.0f;
       for (const Placed& q : out)
@@ -678,11 +681,11 @@ void Renderer::setFocus(const GameObject* focused) { impl_->focus = focused; }
 UiBox Renderer::buttonBox(const GameObject& button) { return impl_->buttonBox(button, 1.0f); }
 
 GameObject* Renderer::textInputAt(World& world, Vec2 ref) {
-  const std::vector<GameObject*> objs = world.liveObjects();
+  const std::vector<GameObject*>& objs = world.objectsOfType(world.registry().find<TextInput>());
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     GameObject* o = *it;
     const Text* t = o->getComponent<Text>();
-    if (o->activeInHierarchy() && t && o->getComponent<TextInput>() && impl_->entryBox(*o, *t).contains(ref)) return o;
+    if (!o->destroyed() && o->activeInHierarchy() && t && impl_->entryBox(*o, *t).contains(ref)) return o;
   }
   return nullptr;
 }
@@ -734,21 +737,45 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     const Shape* shape;
     const Trail* trail;
   };
+  // Only the looks near the camera are visited (the laid track grows all run long), and only
+  // the objects that carry a trail or a label.
+  const float halfW = vp.w * 0.5f / ppu + 2.0f, halfH = vp.h * 0.5f / ppu + 2.0f;
+  const Registry& reg = world.registry();
   std::vector<Item> items;
-  std::vector<GameObject*> ui;
-  const std::vector<GameObject*> objs = world.liveObjects();
-  for (GameObject* o : objs) {
+  m.looks.sync(world);
+  m.nearby.clear();
+  m.looks.query(world, camPos.x - halfW, camPos.y - halfH, camPos.x + halfW, camPos.y + halfH, m.nearby);
+  std::sort(m.nearby.begin(), m.nearby.end(),
+            [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  for (GameObject* o : m.nearby) {
     if (!o->activeInHierarchy()) continue;
-    for (const auto& comp : o->components()) {
-      if (const auto* s = dynamic_cast<const Shape*>(comp.get())) items.push_back({s->layer, o->sequence(), o, s, nullptr});
-      else if (const auto* t = dynamic_cast<const Trail*>(comp.get())) items.push_back({-100, o->sequence(), o, nullptr, t});
-    }
-    if (o->getComponent<Text>() || o->getComponent<Button>() || Impl::isPanel(*o)) ui.push_back(o);
+    const Vec2 p = o->transform().position().xy();
+    for (const auto& comp : o->components())
+      if (const auto* s = dynamic_cast<const Shape*>(comp.get())) {
+        const float extent = std::max({s->radius * 2.5f, s->size.x, s->size.y}) * 0.5f;
+        if (std::fabs(p.x - camPos.x) > halfW + extent || std::fabs(p.y - camPos.y) > halfH + extent) continue;
+        items.push_back({s->layer, o->sequence(), o, s, nullptr});
+      }
   }
+  for (GameObject* o : world.objectsOfType(reg.find<Trail>())) {
+    if (o->destroyed() || o->sleeping() || !o->activeInHierarchy()) continue;
+    for (const auto& comp : o->components())
+      if (const auto* t = dynamic_cast<const Trail*>(comp.get())) items.push_back({-100, o->sequence(), o, nullptr, t});
+  }
+  // labels, buttons and the panels that hold them, in creation order
+  std::vector<GameObject*> ui;
+  for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>()})
+    for (GameObject* o : world.objectsOfType(type)) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      ui.push_back(o);
+      for (GameObject* a = o->parent(); a; a = a->parent())
+        if (Impl::isPanel(*a)) ui.push_back(a);
+    }
+  std::sort(ui.begin(), ui.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  ui.erase(std::unique(ui.begin(), ui.end()), ui.end());
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.seq < b.seq;
   });
-  const float halfW = vp.w * 0.5f / ppu + 2.0f, halfH = vp.h * 0.5f / ppu + 2.0f;
   for (const Item& it : items) {
     const Vec3 p = it.obj->transform().position();
     if (it.trail) {
@@ -758,8 +785,6 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
       m.drawTrail(c, st, *it.trail, camPos, vp, ppu);
       continue;
     }
-    const float extent = std::max({it.shape->radius * 2.5f, it.shape->size.x, it.shape->size.y}) * 0.5f;
-    if (std::fabs(p.x - camPos.x) > halfW + extent || std::fabs(p.y - camPos.y) > halfH + extent) continue;
     const float sx = vp.x + vp.w * 0.5f + (p.x - camPos.x) * ppu;
     const float sy = vp.y + vp.h * 0.5f - (p.y - camPos.y) * ppu;
     m.drawShape(c, *it.obj, *it.shape, sx, sy, ppu, world);
