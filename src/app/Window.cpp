@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "app/Demo.h"
+#include "app/SdlAudio.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -293,11 +294,13 @@ struct GameWindow::Impl {
         in.pressKey(Key::Escape);
         clickFirstActive(world(), {{"PauseButton", nullptr}, {"PausePanel", "FortsetzenButton"}});
         break;
-      case SDLK_m:
+      case SDLK_m: {
         in.pressKey(Key::M);
-        muted_ = !muted_;
-        game_.log().write(muted_ ? "window: sound muted" : "window: sound on");
+        Sounds& sounds = game_.sounds();
+        sounds.setMuted(!sounds.muted());
+        game_.log().write(sounds.muted() ? "window: sound muted" : "window: sound on");
         break;
+      }
       case SDLK_F11: {
         in.pressKey(Key::F11);
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -348,7 +351,6 @@ struct GameWindow::Impl {
   ObjectId focus_{};
   std::unordered_map<int64_t, int> pointers_;  // pointer (mouse -1, or a finger) -> pad held (-1 / +1)
   bool keyLeft_ = false, keyRight_ = false;
-  bool muted_ = false;
   bool quit_ = false;
   bool vsync_ = false;
   bool paced_ = true;
@@ -390,7 +392,11 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
 
 int runWindow(const RunnerOptions& options, std::ostream& out) {
   {
-    Game game(playOptions(options));
+    // the sound device outlives the game that plays on it
+    std::unique_ptr<Sounds> sounds = openSdlAudio([&out](std::string_view line) { out << line << "\n"; });
+    GameOptions go = playOptions(options);
+    go.sounds = sounds.get();
+    Game game(go);
     std::string error;
     if (!game.boot("Mainmenu", error)) {
       out << "morvalon: cannot start: " << error << "\n";
@@ -399,8 +405,9 @@ int runWindow(const RunnerOptions& options, std::ostream& out) {
     std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
     if (window) {
       window->run();
-      window.reset();
       game.quit();
+      sounds.reset();  // before the window takes SDL down with it
+      window.reset();
       return 0;
     }
     game.quit();

@@ -264,6 +264,10 @@ TEST_F(GameWindowTest, RunPausesWithEscapeAndGoesBackToTheMenu) {
 
   key(XK_Escape);
   EXPECT_FALSE(showing("RunScreen/PausePanel")) << "Escape did not resume";
+  key(XK_m);
+  EXPECT_TRUE(game_->sounds().muted()) << "M did not mute";
+  key(XK_m);
+  EXPECT_FALSE(game_->sounds().muted());
   key(XK_Escape);
   click("RunScreen/PausePanel/MainMenuButton");
   frames(3);
