@@ -23,6 +23,7 @@ void registerEngineComponents(Registry& r) {
   r.add<BoxCollider2D>("BoxCollider2D");
   r.add<Shape>("Shape");
   r.add<Trail>("Trail");
+  r.add<Icon>("Icon");
 }
 
 }  // namespace mv

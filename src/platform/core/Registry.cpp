@@ -106,4 +106,17 @@ std::string FieldTraits<Color>::print(Color c) {
          formatFloat(c.a) + ")";
 }
 
+std::function<std::string(const nlohmann::json&, ValueContext&)> narrowToWords(
+    std::function<std::string(const nlohmann::json&, ValueContext&)> check, std::vector<std::string> words) {
+  return [check = std::move(check), words = std::move(words)](const nlohmann::json& j, ValueContext& ctx) {
+    if (std::string e = check(j, ctx); !e.empty()) return e;
+    if (j.is_string())
+      for (const std::string& w : words)
+        if (j.get_ref<const std::string&>() == w) return std::string();
+    std::string m = "must be one of";
+    for (std::size_t i = 0; i < words.size(); ++i) m += (i ? ", \"" : " \"") + words[i] + "\"";
+    return m;
+  };
+}
+
 }  // namespace mv

@@ -83,6 +83,10 @@ struct TypeInfo {
   const OpInfo* op(std::string_view n) const;
 };
 
+/// A field check that also requires the value to be one of `words`.
+std::function<std::string(const nlohmann::json&, ValueContext&)> narrowToWords(
+    std::function<std::string(const nlohmann::json&, ValueContext&)> check, std::vector<std::string> words);
+
 template <class T>
 class TypeBuilder {
  public:
@@ -92,6 +96,13 @@ class TypeBuilder {
   template <class F, class B>
     requires std::is_base_of_v<B, T>
   TypeBuilder& field(const char* name, F B::*member) { return add(name, member, true); }
+  /// Narrows the text field added last to a set of words; any other word in a file is a load
+  /// error that lists them.
+  TypeBuilder& oneOf(std::vector<std::string> words) {
+    FieldInfo& f = info_.fields.back();
+    f.check = narrowToWords(std::move(f.check), std::move(words));
+    return *this;
+  }
   /// Private state: printed and set by the runner, not settable from scene files.
   template <class F, class B>
     requires std::is_base_of_v<B, T>

@@ -95,6 +95,7 @@ struct Renderer::Impl {
   const GameObject* focus = nullptr;
   LookIndex looks;
   std::vector<GameObject*> nearby;
+  std::unordered_map<const Template*, std::unique_ptr<Shape>> iconLooks;
 
   ~Impl() {
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
@@ -544,6 +545,45 @@ struct Renderer::Impl {
     return {p.x, p.y, std::max(w * 0.5f + 14.0f, 120.0f), h * 0.5f + 8.0f};
   }
 
+  /// The Shape of an icon's template, made once per template (null: the template has none).
+  const Shape* iconLook(const Icon& icon, World& world) {
+    const Template* t = icon.look.ptr.get();
+    if (!t) return nullptr;
+    auto it = iconLooks.find(t);
+    if (it != iconLooks.end()) return it->second.get();
+    std::unique_ptr<Shape> look;
+    struct Values : ValueContext {
+      explicit Values(const Registry& r) : reg(r) {}
+      bool hasObject(std::string_view) const override { return false; }
+      bool objectHasComponent(std::string_view, const TypeInfo*) const override { return false; }
+      GameObject* object(std::string_view) const override { return nullptr; }
+      TemplatePtr loadTemplate(std::string_view, std::string& error) override {
+        error = "not here";
+        return nullptr;
+      }
+      const Registry& registry() const override { return reg; }
+      const Registry& reg;
+    } values(world.registry());
+    const TypeInfo* shapeType = world.registry().find<Shape>();
+    for (const ComponentDesc& cd : t->root.components)
+      if (cd.type == shapeType) {
+        look = std::make_unique<Shape>();
+        for (const auto& [field, value] : cd.values) field->assign(*look, value, values);
+      }
+    if (!look) warn("icon " + t->file, "Icon: the template " + t->file + " has no Shape to show");
+    return (iconLooks[t] = std::move(look)).get();
+  }
+
+  void drawIcon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world) {
+    const Shape* look = iconLook(icon, world);
+    if (!look) return;
+    const Vec3 p = o.transform().position();
+    const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
+    const float unit = look->kind == "box" ? look->size.y * 0.5f : look->radius;
+    if (unit <= 0) return;
+    drawShape(c, o, *look, cx, cy, icon.size * vp.scale / unit, world);
+  }
+
   void drawLabel(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t) {
     const Vec3 p = o.transform().position();
     const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
@@ -764,7 +804,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   }
   // labels, buttons and the panels that hold them, in creation order
   std::vector<GameObject*> ui;
-  for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>()})
+  for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>(), reg.find<Icon>()})
     for (GameObject* o : world.objectsOfType(type)) {
       if (o->destroyed() || !o->activeInHierarchy()) continue;
       ui.push_back(o);
@@ -802,6 +842,8 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     if (const Button* b = o->getComponent<Button>()) {
       while (next < placed.size() && placed[next].obj != o) ++next;
       if (next < placed.size()) m.drawButton(c, vp, placed[next], *b, t);
+    } else if (const Icon* icon = o->getComponent<Icon>()) {
+      m.drawIcon(c, vp, *o, *icon, world);
     } else if (t) {
       m.drawLabel(c, vp, *o, *t);
     } else {

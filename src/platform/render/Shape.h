@@ -28,6 +28,7 @@ class Shape : public Component {
 
   static void describe(TypeBuilder<Shape>& t) {
     t.field("kind", &Shape::kind)
+        .oneOf({"circle", "box", "ring"})
         .field("radius", &Shape::radius)
         .field("size", &Shape::size)
         .field("fill", &Shape::fill)
@@ -35,6 +36,8 @@ class Shape : public Component {
         .field("outlineWidth", &Shape::outlineWidth)
         .field("accent", &Shape::accent)
         .field("style", &Shape::style)
+        .oneOf({"plain", "bands", "craters", "ice", "lava", "cartoon", "stars", "glow", "rock", "stripes", "token",
+                "checker"})
         .field("seed", &Shape::seed)
         .field("layer", &Shape::layer)
         .field("badge", &Shape::badge)
@@ -63,8 +66,19 @@ class Trail : public Component {
         .field("lifetime", &Trail::lifetime)
         .field("size", &Trail::size)
         .field("spread", &Trail::spread)
-        .field("style", &Trail::style);
+        .field("style", &Trail::style)
+        .oneOf({"dots", "stars", "cubes", "rainbow", "rainbow-cubes"});
   }
+};
+
+/// The look of a template (its Shape) drawn among the labels and buttons, at the object's place
+/// in the reference canvas: a skin's picture beside its price in the shop.
+class Icon : public Component {
+ public:
+  TemplateRef look;     ///< the template whose Shape is shown
+  float size = 16.0f;   ///< radius in reference units (a box: half its height)
+
+  static void describe(TypeBuilder<Icon>& t) { t.field("look", &Icon::look).field("size", &Icon::size); }
 };
 
 }  // namespace mv

@@ -220,7 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "no object \"Nowhere\""},
         BadFile{R"({"objects": [{"name": "A", "components": [{"type": "LevelGenerator", "LevelPartList": [{"template": "nope"}]}]}]})",
                 "unknown template \"nope\""},
-        BadFile{R"({"objects": [{"tag": "x"}]})", "every object needs a name"}));
+        BadFile{R"({"objects": [{"tag": "x"}]})", "every object needs a name"},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Shape", "kind": "triangle"}]}]})",
+                "component Shape, field \"kind\": must be one of \"circle\", \"box\", \"ring\""},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Trail", "style": "sparkles"}]}]})",
+                "field \"style\": must be one of \"dots\""},
+        BadFile{R"({"objects": [{"name": "A", "components": [{"type": "Icon", "look": {"template": "nope"}}]}]})",
+                "unknown template \"nope\""}));
 
 TEST_F(WorldTest, TemplateCopiesAreNamedCloneAndPointIntoThemselves) {
   tw.templ("Piece", R"({"name": "Piece", "components": [{"type": "Probe", "target": {"object": "Piece"}}],

@@ -231,6 +231,54 @@ TEST_F(RenderedScene, ATrailStreamsOutBehindAMovingObjectAndGoesWithIt) {
   EXPECT_FALSE(magenta(draw().at(tail.x, tail.y))) << "a hidden trail is dropped, not kept";
 }
 
+TEST_F(RenderedScene, TheShopShowsEachSkinBesideItsPrice) {
+  boot("Mainmenu");
+  world().find("MenuPanel")->setActive(false);
+  GameObject* shop = world().find("ShopPanel");
+  ASSERT_NE(shop, nullptr);
+  shop->setActive(true);
+  int icons = 0;
+  for (GameObject* o : shop->children()) {
+    const Icon* icon = o->getComponent<Icon>();
+    if (!icon) continue;
+    ++icons;
+    ASSERT_TRUE(icon->look) << o->name();
+    // a picture of the skin's own colour is where the icon stands
+    Shape* look = nullptr;
+    GameObject* probe = world().instantiate(icon->look, {500, 500, 0});
+    look = probe->getComponent<Shape>();
+    ASSERT_NE(look, nullptr) << o->name();
+    const Rgba fill = toRgba(look->fill), accent = toRgba(look->accent);
+    world().destroy(*probe);
+    const Canvas c = draw();
+    const Frame at = uiToScreen(o->transform().position().xy());
+    int near = 0, all = 0;
+    for (int y = at.y - 8; y <= at.y + 8; ++y)
+      for (int x = at.x - 8; x <= at.x + 8; ++x) {
+        const Rgba p = c.at(x, y);
+        auto d = [&](Rgba q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+        ++all;
+        if (std::min(d(fill), d(accent)) < 120) ++near;
+      }
+    EXPECT_GT(near * 3, all) << o->name() << ": " << near << " of " << all << " pixels look like the skin";
+  }
+  EXPECT_EQ(icons, 15);
+  EXPECT_TRUE(warnings_.empty()) << warnings_[0];
+}
+
+TEST_F(RenderedScene, AnIconOfATemplateWithoutALookIsOneWarning) {
+  boot("Mainmenu");
+  GameObject& o = world().createObject("Leer");
+  Icon& icon = world().addComponent<Icon>(o);
+  std::string err;
+  icon.look = TemplateRef{world().assets().templ("flight/Camera", err)};
+  ASSERT_TRUE(icon.look) << err;
+  draw();
+  draw();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("flight/Camera"), std::string::npos) << warnings_[0];
+}
+
 TEST_F(RenderedScene, AnUnknownLookIsOneWarningNamingTheObject) {
   boot("EndlessSpace", 2);
   GameObject* planet = world().findWithTag("Spieler");
