@@ -587,9 +587,14 @@ struct Renderer::Impl {
   void drawLabel(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t) {
     const Vec3 p = o.transform().position();
     const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
-    const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
+    int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
     const bool bold = t.fontSize >= 40;
     const bool entry = o.getComponent<TextInput>() != nullptr;
+    if (!entry && !t.text.empty()) {  // a line too long for the screen shrinks until it fits
+      const float room = vp.w - 2.0f * std::fabs(p.x) * vp.scale - 20.0f * vp.scale;
+      const float w = measure(t.text, px, bold).first;
+      if (room > 0 && w > room) px = std::max(4, static_cast<int>(static_cast<float>(px) * room / w));
+    }
     if (entry) {
       const auto [w, h] = measure(t.text.empty() ? std::string("M") : t.text, px, false);
       const UiBox box = entryBox(o, t);
@@ -611,11 +616,11 @@ struct Renderer::Impl {
     return n.size() > 5 && n.compare(n.size() - 5, 5, "Panel") == 0 && !o.getComponent<Text>() && !o.getComponent<Button>();
   }
 
-  /// A panel (an object named "…Panel" holding UI) gets a card behind what it holds, so an
-  /// overlay like "Game Over" reads above the flight; nested panels share their outer card.
-  void drawPanel(Canvas& c, const Viewport& vp, const GameObject& panel, const std::vector<Placed>& placed) {
+  /// The card of a panel (an object named "…Panel" holding UI): the box around what it shows,
+  /// reference units. Nested panels share their outer card (false for them and empty panels).
+  bool cardOf(const GameObject& panel, const std::vector<Placed>& placed, UiBox& card) {
     for (const GameObject* a = panel.parent(); a; a = a->parent())
-      if (isPanel(*a)) return;
+      if (isPanel(*a)) return false;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     bool any = false;
     std::vector<const GameObject*> stack(panel.children().begin(), panel.children().end());
@@ -633,7 +638,7 @@ struct Renderer::Impl {
         if (t->text.empty()) continue;
         const auto [w, h] = measure(t->text, std::max(4, t->fontSize), t->fontSize >= 40);
         const Vec3 p = o->transform().position();
-        b = {p.x, p.y, w * 0.5f, h * 0.5f};
+        b = {p.x, p.y, std::min(w * 0.5f, kReferenceWidth * 0.5f), h * 0.5f};
       } else {
         continue;
       }
@@ -643,17 +648,68 @@ struct Renderer::Impl {
       y0 = std::min(y0, b.cy - b.hh);
       y1 = std::max(y1, b.cy + b.hh);
     }
-    if (!any) return;
+    if (!any) return false;
     const float pad = 22.0f;
     x0 = std::max(x0 - pad, -kReferenceWidth * 0.5f + 6);
     x1 = std::min(x1 + pad, kReferenceWidth * 0.5f - 6);
-    y1 = std::min(y1, kReferenceHeight * 0.5f - 62.0f - pad);  // the top strip belongs to the wallet
-    const float sx0 = vp.x + vp.w * 0.5f + x0 * vp.scale, sx1 = vp.x + vp.w * 0.5f + x1 * vp.scale;
-    const float sy0 = vp.y + vp.h * 0.5f - (y1 + pad) * vp.scale, sy1 = vp.y + vp.h * 0.5f - (y0 - pad) * vp.scale;
+    y1 = std::min(y1, kReferenceHeight * 0.5f - 62.0f - pad) + pad;  // the top strip belongs to the wallet
+    y0 -= pad;
+    card = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
+    return true;
+  }
+
+  /// The panel shown over another one (its card covers part of an earlier card), or null. It
+  /// is modal: what lies below is dimmed and cannot be pressed.
+  const GameObject* overlay(const std::vector<GameObject*>& ui, const std::vector<Placed>& placed) {
+    std::vector<UiBox> cards;
+    const GameObject* top = nullptr;
+    for (const GameObject* o : ui) {
+      UiBox card;
+      if (!isPanel(*o) || !cardOf(*o, placed, card)) continue;
+      for (const UiBox& below : cards)
+        if (std::fabs(card.cx - below.cx) < card.hw + below.hw && std::fabs(card.cy - below.cy) < card.hh + below.hh)
+          top = o;
+      cards.push_back(card);
+    }
+    return top;
+  }
+
+  /// Every label, button, icon and the panels holding them, in creation order.
+  std::vector<GameObject*> uiObjects(World& world) {
+    const Registry& reg = world.registry();
+    std::vector<GameObject*> ui;
+    for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>(), reg.find<Icon>()})
+      for (GameObject* o : world.objectsOfType(type)) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        ui.push_back(o);
+        for (GameObject* a = o->parent(); a; a = a->parent())
+          if (isPanel(*a)) ui.push_back(a);
+      }
+    std::sort(ui.begin(), ui.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    ui.erase(std::unique(ui.begin(), ui.end()), ui.end());
+    return ui;
+  }
+
+  static bool within(const GameObject* o, const GameObject* panel) {
+    for (; o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  }
+
+  void drawPanel(Canvas& c, const Viewport& vp, const GameObject& panel, const std::vector<Placed>& placed,
+                 bool modal) {
+    UiBox card;
+    if (!cardOf(panel, placed, card)) return;
+    if (modal) c.fillRect(static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.x + vp.w),
+                          static_cast<float>(vp.y + vp.h), {0, 0, 0, 150});
+    const float sx0 = vp.x + vp.w * 0.5f + (card.cx - card.hw) * vp.scale;
+    const float sx1 = vp.x + vp.w * 0.5f + (card.cx + card.hw) * vp.scale;
+    const float sy0 = vp.y + vp.h * 0.5f - (card.cy + card.hh) * vp.scale;
+    const float sy1 = vp.y + vp.h * 0.5f - (card.cy - card.hh) * vp.scale;
     const float r = 22 * vp.scale;
     c.fillRoundRect(sx0, sy0, sx1, sy1, r, {120, 150, 255, 70});
     c.fillRoundRect(sx0 + 2 * vp.scale, sy0 + 2 * vp.scale, sx1 - 2 * vp.scale, sy1 - 2 * vp.scale, r - 2 * vp.scale,
-                    {10, 13, 32, 170});
+                    {10, 13, 32, static_cast<uint8_t>(modal ? 245 : 170)});
   }
 
   void drawPad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left) {
@@ -732,8 +788,10 @@ GameObject* Renderer::textInputAt(World& world, Vec2 ref) {
 
 GameObject* Renderer::buttonAt(World& world, Vec2 ref) {
   const auto placed = impl_->layoutButtons(world);
+  const GameObject* modal = impl_->overlay(impl_->uiObjects(world), placed);
   for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-    if (it->obj->getComponent<Button>()->interactable && it->box.contains(ref)) return it->obj;
+    if (it->obj->getComponent<Button>()->interactable && it->box.contains(ref) && (!modal || Impl::within(it->obj, modal)))
+      return it->obj;
   return nullptr;
 }
 
@@ -802,17 +860,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     for (const auto& comp : o->components())
       if (const auto* t = dynamic_cast<const Trail*>(comp.get())) items.push_back({-100, o->sequence(), o, nullptr, t});
   }
-  // labels, buttons and the panels that hold them, in creation order
-  std::vector<GameObject*> ui;
-  for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>(), reg.find<Icon>()})
-    for (GameObject* o : world.objectsOfType(type)) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
-      ui.push_back(o);
-      for (GameObject* a = o->parent(); a; a = a->parent())
-        if (Impl::isPanel(*a)) ui.push_back(a);
-    }
-  std::sort(ui.begin(), ui.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
-  ui.erase(std::unique(ui.begin(), ui.end()), ui.end());
+  const std::vector<GameObject*> ui = m.uiObjects(world);
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.seq < b.seq;
   });
@@ -836,6 +884,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     m.drawPad(c, vp, rightPad(), m.padRight, false);
   }
   const auto placed = m.layoutButtons(world);
+  const GameObject* modal = m.overlay(ui, placed);
   std::size_t next = 0;  // both lists are in creation order
   for (GameObject* o : ui) {
     const Text* t = o->getComponent<Text>();
@@ -847,7 +896,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     } else if (t) {
       m.drawLabel(c, vp, *o, *t);
     } else {
-      m.drawPanel(c, vp, *o, placed);
+      m.drawPanel(c, vp, *o, placed, o == modal);
     }
   }
   c.resetClip();

@@ -159,6 +159,53 @@ TEST_F(RenderedScene, AHiddenPanelIsNotDrawnAndItsButtonsCannotBeHit) {
   EXPECT_EQ(renderer_.buttonAt(world(), {box.cx, box.cy}), nullptr);
 }
 
+TEST_F(RenderedScene, APanelShownOverAnotherDimsItAndTakesThePresses) {
+  boot("Mainmenu");
+  world().find("MenuPanel")->setActive(false);
+  GameObject* season = world().find("SeasonPanel");
+  GameObject* buy = world().find("BuySeasonPassPanel");
+  ASSERT_TRUE(season && buy);
+  season->setActive(true);
+  GameObject* pass1 = season->findChild("SeasonPassLvl1Button");
+  GameObject* pass3 = season->findChild("SeasonPassLvl3Button");  // under the overlay's card
+  GameObject* back = buy->findChild("BackButtonSeasonPanel");
+  ASSERT_TRUE(pass1 && pass3 && back);
+  const UiBox p1 = renderer_.buttonBox(*pass1), p3 = renderer_.buttonBox(*pass3), b = renderer_.buttonBox(*back);
+  EXPECT_EQ(renderer_.buttonAt(world(), {p3.cx, p3.cy}), pass3);
+  const Canvas alone = draw();
+  buy->setActive(true);
+  const Canvas over = draw();
+  EXPECT_EQ(renderer_.buttonAt(world(), {p3.cx, p3.cy}), nullptr) << "a press went through the overlay";
+  EXPECT_EQ(renderer_.buttonAt(world(), {p1.cx, p1.cy}), nullptr) << "what is dimmed cannot be pressed either";
+  EXPECT_EQ(renderer_.buttonAt(world(), {b.cx, b.cy}), back);
+  // the season panel's title, outside the overlay's card, is dimmed
+  const Frame title = uiToScreen(season->findChild("SeasonTitel")->transform().position().xy());
+  const Rgba before = alone.at(title.x, title.y), after = over.at(title.x, title.y);
+  EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 3 / 4);
+}
+
+TEST_F(RenderedScene, ALineTooLongForTheScreenShrinksToFit) {
+  boot("Mainmenu");
+  world().find("MenuPanel")->setActive(false);
+  GameObject& line = world().createObject("Lang");
+  Text& t = world().addComponent<Text>(line);
+  t.text = "Code nicht vorhanden oder bereits abgelaufen! Code nicht vorhanden!";
+  t.fontSize = 30;
+  t.color = {1, 0, 0, 1};
+  const Canvas c = draw();
+  int reds = 0, left = 540, right = 0;
+  for (int y = 470; y < 490; ++y)
+    for (int x = 0; x < 540; ++x)
+      if (c.at(x, y).r > 150 && c.at(x, y).g < 80) {
+        ++reds;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(reds, 100) << "the line is not drawn";
+  EXPECT_GE(left, 5) << "the line runs off the left edge";
+  EXPECT_LE(right, 535) << "the line runs off the right edge";
+}
+
 TEST_F(RenderedScene, ThePlanetIsDrawnWhereTheCameraSeesIt) {
   boot("EndlessSpace", 30);
   GameObject* planet = world().findWithTag("Spieler");
