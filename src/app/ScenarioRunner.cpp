@@ -7,6 +7,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <charconv>  // Required for: std::from_chars()
+#include <chrono>    // Required for: std::chrono::steady_clock (print elapsed)
 #include <istream>
 #include <ostream>
 #include <random>    // Required for: std::random_device (temporary folder names)
@@ -163,6 +164,7 @@ SaveStore& ScenarioRunner::offlineStore() {
 }
 
 int ScenarioRunner::run(std::istream& script) {
+  started_ = std::chrono::steady_clock::now();
   std::string line;
   int lineNo = 0;
   bool broken = false;
@@ -262,6 +264,8 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       return true;
     }
     if (!l.expected) fail("usage: expect VALUE... = EXPECTED");
+    if (w.size() >= 2 && w[1] == "elapsed")
+      fail("elapsed is wall-clock time, different on every run: print it, never expect it");
     const std::string got = value(w, 1);
     if (got == *l.expected) {
       ++passed_;
@@ -503,6 +507,11 @@ std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t
   if (i >= w.size()) fail("which value?");
   const std::string& what = w[i];
   const std::size_t n = w.size() - i;
+  if (what == "elapsed") {  // for measurements only
+    if (n != 1) fail("usage: elapsed");
+    const auto wall = std::chrono::steady_clock::now() - started_;
+    return formatFloat(static_cast<float>(std::chrono::duration<double>(wall).count()));
+  }
   if (what == "label") {
     if (n != 2) fail("usage: label OBJ");
     GameObject* o = resolve(w[i + 1]);

@@ -3,6 +3,8 @@
 // failed; 2: the script or the data could not be run (the message names the line).
 #pragma once
 
+#include <chrono>  // Required for: std::chrono::steady_clock
+
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -69,6 +71,7 @@ class ScenarioRunner {
   std::optional<std::string> pendingClock_;
   FixedRateClock clock_{60};
   bool takesShots_ = false;  // a `shot` was seen: keep a renderer (and its trails) from then on
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   int passed_ = 0;
   int failed_ = 0;
   int line_ = 0;

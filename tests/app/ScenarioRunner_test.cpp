@@ -89,7 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"boot Mainmenu\nspawn nothing/here 0 0\n", "unknown template \"nothing/here\""},
                       Broken{"clock 2027-02-30T10:00:00\n", "not a date and time"},
                       Broken{"boot Mainmenu\nprint label \"open\n", "ERROR line 2: unterminated string"},
-                      Broken{"boot Mainmenu\nframes 1 = 2\n", "\" = \" only belongs in an expect line"}));
+                      Broken{"boot Mainmenu\nframes 1 = 2\n", "\" = \" only belongs in an expect line"},
+                      Broken{"expect elapsed = 0.5\n", "ERROR line 1: elapsed is wall-clock time"}));
+
+TEST(ScenarioRunner, ElapsedIsTheWallClockSinceTheScriptStarted) {
+  // works before a boot too; the figure only grows
+  Outcome r = run("print elapsed\nboot EndlessSpace\nseconds 30\nprint elapsed\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::vector<double> seen;
+  std::istringstream lines(r.out);
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("elapsed = ", 0) == 0) seen.push_back(std::stod(l.substr(10)));
+  ASSERT_EQ(seen.size(), 2u) << r.out;
+  EXPECT_GE(seen[0], 0.0);
+  EXPECT_GT(seen[1], seen[0]);
+  EXPECT_LT(seen[1], 60.0);
+}
 
 TEST(ScenarioRunner, ClicksOnWhatCannotBePressedAreIgnoredWithAReason) {
   Outcome r = run("boot Mainmenu\nclick Nowhere\nclick MoneyUI\n");
