@@ -95,6 +95,15 @@ class DescParser : public ValueContext {
 
   bool parseObject(const nlohmann::json& j, const std::string& parentPath, ObjectDesc& out) {
     if (!j.is_object()) return fail(parentPath, "", "", "an object must be a JSON object");
+    // Every later pass walks the tree recursively; a bound here keeps them all off the stack's end.
+    if (depth_ >= kMaxObjectDepth)
+      return fail(parentPath, "", "children",
+                  "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    struct Nest {
+      int& d;
+      explicit Nest(int& depth) : d(depth) { ++d; }
+      ~Nest() { --d; }
+    } nest(depth_);
     std::string name = parentPath.empty() ? "" : parentPath + "/";
     // A template entry starts from the template's own description.
     if (auto it = j.find("template"); it != j.end()) {
@@ -237,13 +246,10 @@ class DescParser : public ValueContext {
   std::string error_;
   std::vector<Pending> pending_;
   const std::vector<ObjectDesc>* roots_ = nullptr;
+  int depth_ = 0;
 };
 
-namespace {
-bool parseJsonFile(const std::filesystem::path& full, const std::string& shown, nlohmann::json& out,
-                   std::string& error) {
-  std::string text;
-  if (!readTextFile(full, text, error)) return false;
+bool parseJsonText(const std::string& text, const std::string& shown, nlohmann::json& out, std::string& error) {
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -251,10 +257,20 @@ bool parseJsonFile(const std::filesystem::path& full, const std::string& shown, 
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
     error = shown + ": not valid JSON at " + describeOffset(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("1e400") is reported without a position: find its text.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    std::string at;
+    if (auto q = what.find('\''); q != std::string::npos) {
+      const std::string token = what.substr(q + 1, what.find('\'', q + 1) - q - 1);
+      if (auto pos = text.find(token); !token.empty() && pos != std::string::npos) at = " at " + describeOffset(text, pos);
+    }
+    error = shown + ": not valid JSON" + at + ": " + what;
+    return false;
   }
   return true;
 }
-}  // namespace
 
 Assets::Assets(std::filesystem::path root, const Registry& registry)
     : root_(std::move(root)), registry_(registry) {}
@@ -276,8 +292,18 @@ std::shared_ptr<const SceneDesc> Assets::scene(std::string_view name, std::strin
     error = "unknown scene \"" + std::string(name) + "\" (no file " + shown + ")";
     return nullptr;
   }
+  std::string text;
+  if (!readTextFile(full, text, error)) return nullptr;
+  auto desc = sceneFromText(name, text, error);
+  if (desc) scenes_.emplace(std::string(name), desc);
+  return desc;
+}
+
+std::shared_ptr<const SceneDesc> Assets::sceneFromText(std::string_view name, const std::string& text,
+                                                       std::string& error) {
+  const std::string shown = "scenes/" + std::string(name) + ".json";
   nlohmann::json j;
-  if (!parseJsonFile(full, shown, j, error)) return nullptr;
+  if (!parseJsonText(text, shown, j, error)) return nullptr;
   auto desc = std::make_shared<SceneDesc>();
   desc->name = std::string(name);
   desc->file = shown;
@@ -318,7 +344,6 @@ std::shared_ptr<const SceneDesc> Assets::scene(std::string_view name, std::strin
     error = parser.error();
     return nullptr;
   }
-  scenes_.emplace(std::string(name), desc);
   return desc;
 }
 
@@ -338,8 +363,17 @@ TemplatePtr Assets::templ(std::string_view name, std::string& error) {
     error = "unknown template \"" + std::string(name) + "\" (no file " + shown + ")";
     return nullptr;
   }
+  std::string text;
+  if (!readTextFile(full, text, error)) return nullptr;
+  TemplatePtr t = templateFromText(name, text, error);
+  if (t) templates_.emplace(std::string(name), t);
+  return t;
+}
+
+TemplatePtr Assets::templateFromText(std::string_view name, const std::string& text, std::string& error) {
+  const std::string shown = "templates/" + std::string(name) + ".json";
   nlohmann::json j;
-  if (!parseJsonFile(full, shown, j, error)) return nullptr;
+  if (!parseJsonText(text, shown, j, error)) return nullptr;
   loading_.emplace_back(name);
   auto t = std::make_shared<Template>();
   t->file = shown;
@@ -354,7 +388,6 @@ TemplatePtr Assets::templ(std::string_view name, std::string& error) {
   t->root = std::move(roots[0]);
   t->root.instanceRoot = true;
   t->name = t->root.name;
-  templates_.emplace(std::string(name), t);
   return t;
 }
 
@@ -364,7 +397,13 @@ bool Assets::loadConfig(nlohmann::json& out, std::string& error) const {
     out = nlohmann::json::object();
     return true;
   }
-  if (!parseJsonFile(full, "config.json", out, error)) return false;
+  std::string text;
+  if (!readTextFile(full, text, error)) return false;
+  return parseConfigText(text, out, error);
+}
+
+bool parseConfigText(const std::string& text, nlohmann::json& out, std::string& error) {
+  if (!parseJsonText(text, "config.json", out, error)) return false;
   if (!out.is_object()) {
     error = "config.json: must be a JSON object";
     return false;

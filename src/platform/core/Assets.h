@@ -54,6 +54,11 @@ class Assets {
   std::shared_ptr<const SceneDesc> scene(std::string_view name, std::string& error);
   /// The template `name` (assets/templates/NAME.json), or null with `error` set.
   TemplatePtr templ(std::string_view name, std::string& error);
+  /// The scene `name` read from `text` as if it were the file scenes/NAME.json (not cached;
+  /// templates it names come from the assets folder). Null with `error` set.
+  std::shared_ptr<const SceneDesc> sceneFromText(std::string_view name, const std::string& text, std::string& error);
+  /// The template `name` read from `text` as if it were templates/NAME.json (not cached).
+  TemplatePtr templateFromText(std::string_view name, const std::string& text, std::string& error);
   /// assets/config.json (an empty object if the file does not exist); false with `error` if malformed.
   bool loadConfig(nlohmann::json& out, std::string& error) const;
 
@@ -71,6 +76,12 @@ class Assets {
   std::vector<std::string> loading_;  // templates being read, to catch a template that includes itself
 };
 
+/// Parses `text`; false with `error` naming `shown` and the line and column of the fault.
+bool parseJsonText(const std::string& text, const std::string& shown, nlohmann::json& out, std::string& error);
+/// config.json's text: false with `error` if it is not JSON or not an object.
+bool parseConfigText(const std::string& text, nlohmann::json& out, std::string& error);
+/// How deep children may nest in one scene or template file.
+inline constexpr int kMaxObjectDepth = 64;
 /// Reads a whole file; false with `error` naming the file if it cannot be read.
 bool readTextFile(const std::filesystem::path& file, std::string& out, std::string& error);
 /// "line L, column C" for a byte offset in `text`.
