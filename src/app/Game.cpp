@@ -1,6 +1,7 @@
 // Game.cpp
 #include "app/Game.h"
 
+#include <cmath>    // Required for: std::isfinite()
 #include <cstdlib>  // Required for: std::getenv()
 
 #include "game/GameComponents.h"
@@ -90,24 +91,34 @@ bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user
   if (user && std::filesystem::exists(*user)) {
     std::string text;
     if (!readTextFile(*user, text, error)) return false;
-    try {
-      nlohmann::json mine = nlohmann::json::parse(text);
-      if (!mine.is_object()) {
-        error = user->string() + ": must be a JSON object";
-        return false;
-      }
-      out.merge_patch(mine);
-    } catch (const nlohmann::json::parse_error& e) {
-      error = user->string() + ": not valid JSON at " + describeOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-      return false;
-    }
+    if (!mergeUserSettings(out, text, user->string(), error)) return false;
+  }
+  return checkConfig(out, error);
+}
+
+bool mergeUserSettings(nlohmann::json& config, const std::string& text, const std::string& shown,
+                       std::string& error) {
+  nlohmann::json mine;
+  if (!parseJsonText(text, shown, mine, error)) return false;
+  if (!mine.is_object()) {
+    error = shown + ": must be a JSON object";
+    return false;
+  }
+  config.merge_patch(mine);
+  return true;
+}
+
+bool checkConfig(const nlohmann::json& config, std::string& error) {
+  if (!config.is_object()) {
+    error = "settings: must be a JSON object";
+    return false;
   }
   // The reward codes are settings, never literals of the code: both must be there and differ.
-  auto codes = out.find("rewardCodes");
-  if (codes != out.end()) {
+  auto codes = config.find("rewardCodes");
+  if (codes != config.end()) {
     for (const char* which : {"first", "second"}) {
-      if (!codes->is_object() || !codes->contains(which) || !(*codes)[which].is_string() ||
-          (*codes)[which].get<std::string>().empty()) {
+      auto code = codes->is_object() ? codes->find(which) : codes->end();
+      if (!codes->is_object() || code == codes->end() || !code->is_string() || code->get<std::string>().empty()) {
         error = std::string("settings: rewardCodes.") + which + " must be a non-empty text";
         return false;
       }
@@ -127,12 +138,14 @@ bool readWorldSettings(const nlohmann::json& cfg, WorldSettings& out, std::strin
     error = "config.json: \"physics\" must be an object";
     return false;
   }
+  // Numbers beyond a float's range would arrive as infinities; they are refused like any bad value.
+  auto finite = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<float>()); };
   for (auto& [k, v] : phys->items()) {
-    if (k == "activeRadius" && v.is_number() && v.get<float>() > 0) {
+    if (k == "activeRadius" && finite(v) && v.get<float>() > 0) {
       out.physicsActiveRadius = v.get<float>();
-    } else if (k == "unitsPerMeter" && v.is_number() && v.get<float>() > 0) {
+    } else if (k == "unitsPerMeter" && finite(v) && v.get<float>() > 0) {
       out.unitsPerMeter = v.get<float>();
-    } else if (k == "gravity" && v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    } else if (k == "gravity" && v.is_array() && v.size() == 2 && finite(v[0]) && finite(v[1])) {
       out.gravity = {v[0].get<float>(), v[1].get<float>()};
     } else {
       error = "config.json: physics, \"" + k + "\": expected activeRadius or unitsPerMeter (positive numbers) or gravity ([x, y])";

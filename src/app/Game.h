@@ -70,6 +70,12 @@ bool readWorldSettings(const nlohmann::json& config, WorldSettings& out, std::st
 /// checked; false with `error` naming the file and the setting.
 bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, nlohmann::json& out,
                 std::string& error);
+/// The user's settings (`text`, shown in messages as `shown`) merged over `config`; false with
+/// `error` if they are not a JSON object.
+bool mergeUserSettings(nlohmann::json& config, const std::string& text, const std::string& shown,
+                       std::string& error);
+/// What every merged config must hold (both reward codes, different); false with `error`.
+bool checkConfig(const nlohmann::json& config, std::string& error);
 /// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json.
 std::filesystem::path defaultUserSettings();
 
