@@ -2,6 +2,7 @@
 // Needs SaveBatch.
 #include "platform/save/FoldedBatch.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mv {
@@ -10,6 +11,7 @@ void FoldedBatch::add(SaveBatch& frame) {
   if (batch_.empty()) {
     // The usual frame: the writer took the last batch, so this one goes over as it is.
     std::swap(batch_, frame);
+    frame.reset();
     if (indexed_) {
       index_.clear();
       indexed_ = false;
@@ -36,8 +38,9 @@ void FoldedBatch::add(SaveBatch& frame) {
       batch_.changes.push_back(std::move(change));
     }
   }
-  frame.changes.clear();
-  frame.clearsAll = false;
+  batch_.durable = batch_.durable || frame.durable;
+  batch_.lastCommit = std::max(batch_.lastCommit, frame.lastCommit);
+  frame.reset();
 }
 
 }  // namespace mv

@@ -15,8 +15,16 @@ void SaveBatch::append(SaveBatch&& later) {
   }
   changes.insert(changes.end(), std::make_move_iterator(later.changes.begin()),
                  std::make_move_iterator(later.changes.end()));
-  later.changes.clear();
-  later.clearsAll = false;
+  durable = durable || later.durable;
+  lastCommit = std::max(lastCommit, later.lastCommit);
+  later.reset();
+}
+
+void SaveBatch::reset() noexcept {
+  changes.clear();
+  clearsAll = false;
+  durable = false;
+  lastCommit = 0;
 }
 
 void SaveBatch::compact() {

@@ -20,6 +20,11 @@ struct SaveBatch {
   bool clearsAll = false;
   /// In the order made: a flat vector, so handing a frame over allocates nothing for short keys.
   std::vector<Change> changes;
+  /// A frame in it changed a durable key (an ownership, reward or selection flag): its
+  /// transaction is synced to the disk before it counts as saved, so a power cut cannot undo it.
+  bool durable = false;
+  /// The store's commit number of the last frame in it; 0 when it holds none.
+  uint64_t lastCommit = 0;
 
   /// True when applying the batch would change nothing.
   bool empty() const noexcept { return !clearsAll && changes.empty(); }
@@ -27,6 +32,8 @@ struct SaveBatch {
   void append(SaveBatch&& later);
   /// Keeps one change per key (the last), sorted by key; drops removals a clear makes moot.
   void compact();
+  /// Empties the batch for reuse, keeping the capacity of `changes`.
+  void reset() noexcept;
 };
 
 }  // namespace mv

@@ -7,6 +7,7 @@
 #include <unistd.h>  // Required for: getuid()
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>  // Required for: std::getenv()
 #include <system_error>
 
@@ -41,6 +42,7 @@ void SaveStore::write(std::string_view key, int32_t value) {
     Slot& slot = it->second;
     if (slot.value == value) return;
     slot.value = value;
+    if (slot.durable) pending_.durable = true;
     if (slot.frame == frame_) {
       pending_.changes[slot.change].second = value;
       return;
@@ -49,14 +51,17 @@ void SaveStore::write(std::string_view key, int32_t value) {
     slot.change = next;
     pending_.changes.emplace_back(it->first, value);
   } else {
-    const auto placed = values_.emplace(std::string(key), Slot{value, next, frame_}).first;
+    const bool flag = durable(key);
+    const auto placed = values_.emplace(std::string(key), Slot{value, next, frame_, flag}).first;
     pending_.changes.emplace_back(placed->first, value);
+    if (flag) pending_.durable = true;
   }
 }
 
 void SaveStore::remove(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
+  if (it->second.durable) pending_.durable = true;
   // An earlier change of this frame to the same key may stay: the removal comes after it.
   pending_.changes.emplace_back(std::move(values_.extract(it).key()), std::nullopt);
 }
@@ -66,9 +71,21 @@ void SaveStore::clear() {
   values_.clear();
   pending_.changes.clear();
   pending_.clearsAll = true;
+  pending_.durable = true;  // takes every flag with it
 }
 
 void SaveStore::commit() {
+  if (commitTimer_) [[unlikely]] {
+    const auto start = std::chrono::steady_clock::now();
+    commitNow();
+    commitTimer_(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    return;
+  }
+  commitNow();
+}
+
+void SaveStore::commitNow() {
   // The frame without a change: called several hundred thousand times a second in headless
   // runs, so it stays at a few compares.
   if (pending_.empty() && outgoing_.empty()) {
@@ -83,6 +100,7 @@ void SaveStore::commit() {
   if (!pending_.empty()) {
     ++commits_;
     ++frame_;
+    pending_.lastCommit = commits_;
     outgoing_.add(pending_);
   }
   // Never wait for the writer here: while it is still busy with earlier frames, this one is
@@ -92,10 +110,22 @@ void SaveStore::commit() {
 }
 
 void SaveStore::dropPending() {
-  pending_.changes.clear();  // keeps the capacity for the next frame
-  pending_.clearsAll = false;
+  pending_.reset();  // keeps the capacity for the next frame
   ++frame_;
 }
+
+uint64_t SaveStore::savedCount() const noexcept { return writer_ ? writer_->savedCommit() : 0; }
+
+SaveFigures SaveStore::figures() const noexcept { return writer_ ? writer_->figures() : SaveFigures{}; }
+
+bool SaveStore::durable(std::string_view key) const { return isDurable_ && isDurable_(key); }
+
+void SaveStore::setDurableKeys(KeyTest isDurable) {
+  isDurable_ = std::move(isDurable);
+  for (auto& [key, slot] : values_) slot.durable = durable(key);
+}
+
+void SaveStore::timeCommits(std::function<void(int64_t nanos)> sink) { commitTimer_ = std::move(sink); }
 
 void SaveStore::handOverNow() {
   if (!outgoing_.empty()) writer_->submit(outgoing_.batch());
@@ -154,7 +184,7 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
   }
   std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
   store->values_.reserve(opened.entries.size());
-  for (auto& [key, value] : opened.entries) store->values_.emplace(std::move(key), Slot{value, 0, 0});
+  for (auto& [key, value] : opened.entries) store->values_.emplace(std::move(key), Slot{value, 0, 0, false});
   return store;
 }
 

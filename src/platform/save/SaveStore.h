@@ -18,6 +18,7 @@
 #include "platform/save/FoldedBatch.h"
 #include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
+#include "platform/save/SaveFigures.h"
 
 namespace mv {
 
@@ -25,6 +26,9 @@ class SaveWriter;
 
 class SaveStore {
  public:
+  /// Tells whether a key holds something the player must never lose once it was saved.
+  using KeyTest = std::function<bool(std::string_view key)>;
+
   /// The value under `key`, or `fallback` when the key is absent.
   int32_t read(std::string_view key, int32_t fallback) const;
   /// Sets `key`; it is written at the next commit only if the value changed or was absent.
@@ -49,6 +53,25 @@ class SaveStore {
   bool persistent() const noexcept { return writer_ != nullptr; }
   /// How many commits carried a change; frames without one do not count.
   uint64_t commitCount() const noexcept { return commits_; }
+  /// How many of those are in the file: the commitCount() of the last frame written (one load).
+  uint64_t savedCount() const noexcept;
+  /// The writer's counts and times so far (all zero for a store without a file).
+  SaveFigures figures() const noexcept;
+
+  // Durable keys: the game says which keys are flags (ownership, rewards, selections). A frame
+  // that writes or removes one is synced to the disk when written, so it survives a power cut;
+  // frames that change only counts (money, score, ammunition) skip the sync and may lose their
+  // last fraction of a second to one. The test runs once per key when the key enters the store,
+  // never per frame.
+
+  /// Sets the test for durable keys (none: no key is); applies to the keys held already too.
+  void setDurableKeys(KeyTest isDurable);
+  /// Whether `key` counts as durable under the current test.
+  bool durable(std::string_view key) const;
+
+  /// Hands the game-thread time of every commit() from now on to `sink`, in nanoseconds (for
+  /// the benchmarks); an empty function stops it. Costs nothing while unset.
+  void timeCommits(std::function<void(int64_t nanos)> sink);
 
   /// A store that keeps everything in memory only.
   static std::unique_ptr<SaveStore> memory();
@@ -70,10 +93,12 @@ class SaveStore {
     int32_t value = 0;
     uint32_t change = 0;  // index into pending_.changes, valid while frame == frame_
     uint64_t frame = 0;
+    bool durable = false;  // the key is a flag: a frame changing it is synced
   };
   using Values = KeyMap<Slot>;
 
   SaveStore(std::unique_ptr<SaveWriter> writer, std::function<void(std::string_view)> log);
+  void commitNow();
   void dropPending();
   void handOverNow();
   void passOnMessages();
@@ -85,6 +110,8 @@ class SaveStore {
   std::unique_ptr<SaveWriter> writer_;
   std::function<void(std::string_view)> log_;
   uint64_t commits_ = 0;
+  KeyTest isDurable_;
+  std::function<void(int64_t)> commitTimer_;
 };
 
 }  // namespace mv

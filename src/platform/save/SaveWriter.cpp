@@ -2,11 +2,25 @@
 // Needs SqliteBackend and std::thread.
 #include "platform/save/SaveWriter.h"
 
+#include <chrono>
 #include <utility>
 
 namespace mv {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Only the writer thread adds to these, so a plain load and store is enough.
+void addTime(std::atomic<int64_t>& total, std::atomic<int64_t>& most, Clock::time_point start) {
+  const int64_t nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+  total.store(total.load(std::memory_order_relaxed) + nanos, std::memory_order_relaxed);
+  if (nanos > most.load(std::memory_order_relaxed)) most.store(nanos, std::memory_order_relaxed);
+}
+
+void bump(std::atomic<uint64_t>& count) {
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 // With the game running, checkpoint once the log holds about a megabyte and the writer has
 // nothing waiting; only a writer that never gets idle (headless runs at full speed) is made
@@ -114,12 +128,26 @@ void SaveWriter::run() {
     lock.lock();
     flushesServed_ = flushes;
     served_.notify_all();
-    if (stopNow && incoming_.empty()) return;
+    if (stopNow && incoming_.empty()) {
+      lock.unlock();
+      if (!carried_.empty()) {
+        // The last try failed too: say plainly what the player loses, not "retried".
+        note("save store: closing '" + backend_->file().string() + "' with " +
+             std::to_string(carried_.changes.size()) + (carried_.changes.size() == 1 ? " change" : " changes") +
+             " that could not be written; they are lost");
+      }
+      return;
+    }
   }
 }
 
 void SaveWriter::writeCarried() {
-  if (const auto failure = backend_->apply(carried_)) {
+  const Clock::time_point start = Clock::now();
+  const auto failure = backend_->apply(carried_);
+  addTime(transactionNanos_, transactionNanosMax_, start);
+  bump(transactions_);
+  if (failure) {
+    bump(failedTransactions_);
     // Once per kind: a full disk fails every frame and would flood the log.
     if (reportedFailures_.insert(failure->code).second) {
       note("save store: writing '" + backend_->file().string() + "' failed (" + failure->message +
@@ -127,8 +155,9 @@ void SaveWriter::writeCarried() {
     }
     return;
   }
-  carried_.changes.clear();  // keeps the capacity for the next transaction
-  carried_.clearsAll = false;
+  if (carried_.durable) bump(syncedTransactions_);
+  if (carried_.lastCommit != 0) savedCommit_.store(carried_.lastCommit, std::memory_order_release);
+  carried_.reset();  // keeps the capacity for the next transaction
   if (!reportedFailures_.empty()) {
     reportedFailures_.clear();
     note("save store: writing '" + backend_->file().string() + "' works again; everything is saved");
@@ -136,11 +165,30 @@ void SaveWriter::writeCarried() {
 }
 
 void SaveWriter::checkpoint() {
-  if (const auto failure = backend_->checkpoint()) {
+  const Clock::time_point start = Clock::now();
+  const auto failure = backend_->checkpoint();
+  addTime(checkpointNanos_, checkpointNanosMax_, start);
+  bump(checkpoints_);
+  if (failure) {
     if (reportedCheckpoints_.insert(failure->code).second) {
       note("save store: checkpoint of '" + backend_->file().string() + "' failed (" + failure->message + ")");
     }
   }
+}
+
+SaveFigures SaveWriter::figures() const noexcept {
+  constexpr auto relaxed = std::memory_order_relaxed;
+  SaveFigures out;
+  out.savedCommit = savedCommit();
+  out.transactions = transactions_.load(relaxed);
+  out.syncedTransactions = syncedTransactions_.load(relaxed);
+  out.failedTransactions = failedTransactions_.load(relaxed);
+  out.checkpoints = checkpoints_.load(relaxed);
+  out.transactionNanos = transactionNanos_.load(relaxed);
+  out.transactionNanosMax = transactionNanosMax_.load(relaxed);
+  out.checkpointNanos = checkpointNanos_.load(relaxed);
+  out.checkpointNanosMax = checkpointNanosMax_.load(relaxed);
+  return out;
 }
 
 }  // namespace mv

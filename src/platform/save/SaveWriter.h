@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/save/SaveBatch.h"
+#include "platform/save/SaveFigures.h"
 #include "platform/save/SqliteBackend.h"
 
 namespace mv {
@@ -52,6 +53,10 @@ class SaveWriter {
   bool hasMessages() const noexcept { return hasMessages_.load(std::memory_order_acquire); }
   /// The log lines the writer produced since the last call, oldest first.
   std::vector<std::string> takeMessages();
+  /// The commit number of the last frame written to the file; one atomic load.
+  uint64_t savedCommit() const noexcept { return savedCommit_.load(std::memory_order_acquire); }
+  /// Counts and times of the writer's work so far (each field read on its own, not as one).
+  SaveFigures figures() const noexcept;
 
  private:
   void wake();
@@ -80,6 +85,17 @@ class SaveWriter {
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
   std::set<int> reportedFailures_;     // write result codes logged since the last success
   std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
+
+  // Written by the writer thread only, read by anyone.
+  std::atomic<uint64_t> savedCommit_{0};
+  std::atomic<uint64_t> transactions_{0};
+  std::atomic<uint64_t> syncedTransactions_{0};
+  std::atomic<uint64_t> failedTransactions_{0};
+  std::atomic<uint64_t> checkpoints_{0};
+  std::atomic<int64_t> transactionNanos_{0};
+  std::atomic<int64_t> transactionNanosMax_{0};
+  std::atomic<int64_t> checkpointNanos_{0};
+  std::atomic<int64_t> checkpointNanosMax_{0};
 
   std::thread thread_;  // last, so it starts once everything above exists
 };

@@ -303,6 +303,20 @@ int SqliteBackend::onWalCommit(void* self, sqlite3*, const char*, int pages) {
 }
 
 std::optional<SqliteError> SqliteBackend::apply(const SaveBatch& batch) {
+  // Ownership and the like: the log is synced with the commit. Everything else waits for the
+  // next checkpoint's sync, which costs a killed game nothing and a power cut a few frames.
+  // A pragma acts when it is compiled, not when a kept statement is run again: exec each time.
+  struct FullSync {
+    sqlite3* db = nullptr;
+    ~FullSync() {
+      if (db) sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+  } fullSync;
+  if (batch.durable) {
+    if (const int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+      return SqliteError{rc & 0xff, sqlite3_errmsg(db_)};
+    fullSync.db = db_;
+  }
   auto failed = [this](int rc) {
     SqliteError error{rc & 0xff, sqlite3_errmsg(db_)};
     if (!sqlite3_get_autocommit(db_)) run(rollback_);

@@ -49,7 +49,9 @@ class SqliteBackend {
   SqliteBackend(const SqliteBackend&) = delete;
   SqliteBackend& operator=(const SqliteBackend&) = delete;
 
-  /// Writes the batch in one transaction; on failure nothing of it is written.
+  /// Writes the batch in one transaction; on failure nothing of it is written. A durable batch
+  /// is synced to the disk before this returns (synchronous=FULL for its transaction); any
+  /// other survives a killed game but may be undone by a power cut (synchronous=NORMAL).
   std::optional<SqliteError> apply(const SaveBatch& batch);
   /// Copies the write-ahead log into the database without waiting for readers (PASSIVE).
   std::optional<SqliteError> checkpoint();
