@@ -21,7 +21,7 @@ class ParticleInventory;
   X(WhiteShadowSkin) X(AlgaSkin) X(AcidSkin) X(DirtSkin) X(UtupiaSkin) X(FrozenTropenSkin)    \
   X(SuperEarthSkin) X(LifelessLavaSkin) X(FrozenEarthSkin) X(PinkSkin) X(OldDessertSkin)
 
-class Inventory : public Component {
+class Inventory final : public Component {
  public:
   int32_t Munition = 0;  ///< bought shots
 #define MV_SKIN_FLAGS(name) bool name = false; bool name##Sel = false;

@@ -13,7 +13,7 @@ class Inventory;
 class SeasonInventory;
 class Selector;
 
-class MoneyUI : public Component {
+class MoneyUI final : public Component {
  public:
   int32_t Monde = 0;         ///< the soft currency, spent in all shops
   Ref<Text> MondAnzeige;

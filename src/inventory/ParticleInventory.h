@@ -13,7 +13,7 @@ class Selector;
 class Inventory;
 class SeasonInventory;
 
-class ParticleInventory : public Component {
+class ParticleInventory final : public Component {
  public:
   bool ColorParticle = false;
   bool ColorParticleSel = false;

@@ -6,7 +6,7 @@
 
 namespace mv {
 
-class PowerUpInventory : public Component {
+class PowerUpInventory final : public Component {
  public:
   int32_t SpeedPowerUps = 0;  ///< speed power-ups in stock (the scene value is the load's fallback)
   int32_t AmmoPowerUp = 0;    ///< ammunition power-ups in stock

@@ -27,7 +27,7 @@ class ParticleInventory;
   X(SeasonPassLvl15Button) X(FreePassLvl2Button) X(FreePassLvl4Button) X(FreePassLvl7Button)      \
   X(FreePassLvl9Button) X(Season1PassButton)
 
-class Selector : public Component {
+class Selector final : public Component {
  public:
 #define MV_SELECTOR_PANEL_FIELD(name) Ref<GameObject> name;
   MV_SELECTOR_PANELS(MV_SELECTOR_PANEL_FIELD)

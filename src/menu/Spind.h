@@ -11,7 +11,7 @@ class MoneyUI;
 class SeasonInventory;
 class Selector;
 
-class Spind : public Component {
+class Spind final : public Component {
  public:
   TemplateRef Skin1Button;           ///< the template the Space key copies
   TemplateRef Skin2Button;           ///< not used
@@ -31,6 +31,6 @@ class Spind : public Component {
   bool ButtonPlace1 = true;  // true until the copy has been made
 };
 
-class AppRate : public Component {};
+class AppRate final : public Component {};
 
 }  // namespace mv

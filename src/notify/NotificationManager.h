@@ -7,7 +7,7 @@
 
 namespace mv {
 
-class NotificationManager : public Component {
+class NotificationManager final : public Component {
  public:
   void CreateNotificationChannel();
   void SendNotification1() { send(0); }

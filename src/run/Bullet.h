@@ -12,7 +12,7 @@ class Inventory;
 class ParticleInventory;
 class PowerUpInventory;
 
-class Bullet : public Component {
+class Bullet final : public Component {
  public:
   Ref<GameObject> BulletSpawn;  ///< where shots appear; its up direction is where they fly
   TemplateRef BulletTemplate;   ///< the standard shot
@@ -43,7 +43,7 @@ class Bullet : public Component {
   NumberLabel shown;
 };
 
-class BulletDestruction : public Component {
+class BulletDestruction final : public Component {
  public:
   float lifeSpan = 0.5f;  ///< seconds a shot lives, whatever it hits
 

@@ -11,7 +11,7 @@ namespace mv {
 class MoneyUI;
 class UIManager;
 
-class ButtonHandle : public Component {
+class ButtonHandle final : public Component {
  public:
   std::string SceneToLoad;       ///< the scene SceneToLoadButton loads
   bool DestroyInventory = false; ///< set by MainMenuButton; nothing reads it

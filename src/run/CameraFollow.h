@@ -6,7 +6,7 @@
 
 namespace mv {
 
-class CameraFollow : public Component {
+class CameraFollow final : public Component {
  public:
   bool PlayerAktiv = true;  ///< follow only while set (pause and game over clear it)
 

@@ -11,7 +11,7 @@ class LevelManager;
 class PlayerMove;
 class UIManager;
 
-class Enemy : public Component {
+class Enemy final : public Component {
  public:
   int32_t PlanetLeben = 0;        ///< remaining hit points
   Ref<Text> PlanetLebenAnzeige;   ///< no code writes it
@@ -28,7 +28,7 @@ class Enemy : public Component {
   Ref<PlayerMove> playerMove;  // never set or read
 };
 
-class Asteroit : public Component {
+class Asteroit final : public Component {
  public:
   Ref<GameObject> Asteroiten;  ///< no code reads it
 

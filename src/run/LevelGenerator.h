@@ -10,7 +10,7 @@ namespace mv {
 
 class CameraFollow;
 
-class LevelGenerator : public Component {
+class LevelGenerator final : public Component {
  public:
   static constexpr float PLAYER_DISTANCE_SPAWN_LEVEL_PART = 100.0f;  ///< laying distance, units
 

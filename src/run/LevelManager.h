@@ -16,7 +16,7 @@ class ParticleInventory;
 class SeasonInventory;
 class ShopManager;
 
-class LevelManager : public Component {
+class LevelManager final : public Component {
  public:
   std::vector<Ref<GameObject>> StarParticleColors;  ///< made empty; nothing reads or fills it
   int32_t Score = 0;              ///< the run's score (never stored; only the highscore is)

@@ -11,7 +11,7 @@ class Bullet;
 class LevelManager;
 class PowerUpInventory;
 
-class PlayerMove : public Component {
+class PlayerMove final : public Component {
  public:
   float SpeedUp = 200.0f;  ///< forward speed along the object's up direction, units per second
   float speed = 5.0f;      ///< sideways steering speed, units per second

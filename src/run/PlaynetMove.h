@@ -5,7 +5,7 @@
 
 namespace mv {
 
-class PlaynetMove : public Component {
+class PlaynetMove final : public Component {
  public:
   float SpeedUP = 0.0f;  ///< speed along the object's up direction, units per second
 

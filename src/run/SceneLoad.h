@@ -8,7 +8,7 @@
 
 namespace mv {
 
-class SceneLoad : public Component {
+class SceneLoad final : public Component {
  public:
   std::string SceneToLoad;
 
@@ -19,7 +19,7 @@ class SceneLoad : public Component {
   }
 };
 
-class LevelSelector : public Component {
+class LevelSelector final : public Component {
  public:
   std::string SceneToLoad;  ///< the level's scene name and its unlock key
 

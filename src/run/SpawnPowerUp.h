@@ -10,7 +10,7 @@ class Bullet;
 class PlayerMove;
 class PowerUpInventory;
 
-class SpawnPowerUp : public Component {
+class SpawnPowerUp final : public Component {
  public:
   void start() override;
 

@@ -9,7 +9,7 @@ namespace mv {
 class CameraFollow;
 class UnlockLevel;
 
-class UIManager : public Component {
+class UIManager final : public Component {
  public:
   Ref<GameObject> RetryPanel;   ///< the game-over panel
   Ref<GameObject> PausePanel;   ///< the pause panel

@@ -11,7 +11,7 @@ namespace mv {
 class MoneyUI;
 class UIManager;
 
-class UnlockLevel : public Component {
+class UnlockLevel final : public Component {
  public:
   std::string SceneToLoad;         ///< the next level's scene, also its unlock key
   Ref<GameObject> LevelFinishPanel;

@@ -13,7 +13,7 @@ namespace mv {
 class Inventory;
 class MoneyUI;
 
-class RewardCode : public Component {
+class RewardCode final : public Component {
  public:
   Ref<Text> CodeText;              ///< what the player typed
   Ref<Text> OutputText;            ///< the answer line

@@ -30,7 +30,7 @@ class Inventory;
 class ParticleInventory;
 class Selector;
 
-class SeasonInventory : public Component {
+class SeasonInventory final : public Component {
  public:
   // Item flags (field order of the record: the skins, the trails, then the rewards).
   bool WaterDessertSkin = false;    ///< copy of the shared skin key, owned through Inventory

@@ -11,7 +11,7 @@ class MoneyUI;
 class SeasonInventory;
 class Selector;
 
-class SeasonShop : public Component {
+class SeasonShop final : public Component {
  public:
   void start() override;
 

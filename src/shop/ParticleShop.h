@@ -12,7 +12,7 @@ class ParticleInventory;
 class PowerUpInventory;
 class Selector;
 
-class ParticleShop : public Component {
+class ParticleShop final : public Component {
  public:
   void start() override;
   /// The particle buy of row `row` of the shop's table (the four ...Kaufen operations).
@@ -27,7 +27,7 @@ class ParticleShop : public Component {
   Ref<Selector> selector;
 };
 
-class PowerUpShop : public Component {
+class PowerUpShop final : public Component {
  public:
   void start() override;
   void SpeedPowerUpKaufen(int32_t itempreis);

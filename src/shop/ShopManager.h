@@ -12,7 +12,7 @@ class MoneyUI;
 class ParticleInventory;
 class Selector;
 
-class ShopManager : public Component {
+class ShopManager final : public Component {
  public:
   void start() override;
 

@@ -6,7 +6,7 @@
 
 namespace mv {
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float size = 10.0f;                     ///< half the visible height, world units (orthographic)
   Color background{0.02f, 0.02f, 0.06f};  ///< clear colour

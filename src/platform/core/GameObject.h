@@ -2,9 +2,12 @@
 // Objects are made and destroyed only through the World, which keeps the lookup indices.
 #pragma once
 
+
 #include <cstdint>  // Required for: uint64_t
 #include <memory>   // Required for: std::unique_ptr
 #include <string>   // Required for: std::string
+#include <type_traits>  // Required for: std::is_final_v
+#include <typeinfo>     // Required for: typeid
 #include <vector>   // Required for: std::vector
 
 #include "platform/core/Math.h"
@@ -70,8 +73,14 @@ class GameObject {
   /// The first component of type T (or derived from it), or nullptr.
   template <class T>
   T* getComponent() const {
+    // Nearly every ask names the exact type, which a type comparison settles without the
+    // walk of a dynamic_cast; a base type (or a subclass present) falls back to it.
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    if constexpr (!std::is_final_v<T>) {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   /// The first component of exactly this registered type, or nullptr.

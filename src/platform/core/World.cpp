@@ -229,9 +229,18 @@ void World::eraseFrom(Bucket& b, GameObject* o) {
   if (it != b.end() && *it == o) b.erase(it);
 }
 
-GameObject* World::front(const NameIndex& idx, std::string_view key) {
-  auto it = idx.find(key);
-  return (it == idx.end() || it->second.empty()) ? nullptr : it->second.front();
+GameObject* World::front(const NameIndex& idx, LookupCache& cache, std::string_view key) {
+  LookupCache::Entry& e = cache.entries[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % cache.entries.size()];
+  const std::pair<const std::string, Bucket>* node = nullptr;
+  if (e.text == key.data() && e.size == key.size() && e.node->first == key) {
+    node = e.node;
+  } else {
+    auto it = idx.find(key);
+    if (it == idx.end()) return nullptr;
+    node = &*it;
+    e = {key.data(), key.size(), node};
+  }
+  return node->second.empty() ? nullptr : node->second.front();
 }
 
 GameObject& World::makeObject(std::string name, GameObject* parent) {
@@ -353,8 +362,8 @@ void World::dontDestroyOnLoad(GameObject& obj) {
 
 // ---- lookups --------------------------------------------------------------------------------
 
-GameObject* World::find(std::string_view name) const { return front(byName_, name); }
-GameObject* World::findWithTag(std::string_view tag) const { return front(byTag_, tag); }
+GameObject* World::find(std::string_view name) const { return front(byName_, nameCache_, name); }
+GameObject* World::findWithTag(std::string_view tag) const { return front(byTag_, tagCache_, tag); }
 
 GameObject* World::findOfType(const TypeInfo* type) const {
   if (!type) return nullptr;
@@ -471,6 +480,8 @@ void World::unloadScene() {
   prune(byName_);
   prune(byTag_);
   prune(byType_);
+  nameCache_ = {};  // it may point at entries just erased
+  tagCache_ = {};
   camera_.reset();
   destroyPending();
 }

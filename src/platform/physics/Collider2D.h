@@ -39,7 +39,7 @@ class Collider2D : public Component {
   bool attached_ = false;
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
  public:
   float radius = 0.5f;  ///< world units
   static void describe(TypeBuilder<CircleCollider2D>& t) {
@@ -51,7 +51,7 @@ class CircleCollider2D : public Collider2D {
   ShapeDef shape() const override;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
  public:
   Vec2 size{1.0f, 1.0f};  ///< full width and height, world units
   static void describe(TypeBuilder<BoxCollider2D>& t) {

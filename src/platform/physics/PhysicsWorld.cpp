@@ -242,13 +242,14 @@ struct PhysicsWorld::Impl {
   }
 
   void park(uint32_t i) {
+    if (!slots[i].allowSleep) return;  // a body that never sleeps is never parked either
     dematerialise(i);
     file(i);
   }
 
   // Puts an enabled body that is neither in Box2D nor in the grid where the focus wants it.
   void place(uint32_t i) {
-    if (!focused || grid.inner().contains(cellOf(slots[i].position))) {
+    if (!focused || !slots[i].allowSleep || grid.inner().contains(cellOf(slots[i].position))) {
       materialise(i);
     } else {
       file(i);

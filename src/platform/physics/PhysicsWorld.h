@@ -32,7 +32,7 @@ struct BodyDef {
   float angularDamping = 0.0f;   ///< per second, >= 0
   bool fixedRotation = false;    ///< never turns
   bool bullet = false;           ///< continuous collision against moving bodies too (costly)
-  bool allowSleep = true;        ///< may fall asleep when at rest (a sleeping body meets no new trigger)
+  bool allowSleep = true;        ///< may fall asleep when at rest (a sleeping body meets no new trigger); false: also never parked
   uint64_t userData = 0;         ///< handed back with the body's motion
 };
 

@@ -10,7 +10,7 @@ namespace mv {
 
 enum class ForceMode { Force, Impulse };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
  public:
   float linearDrag = 0.0f;                ///< per second
   float angularDrag = 0.05f;              ///< per second

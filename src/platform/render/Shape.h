@@ -8,7 +8,7 @@
 
 namespace mv {
 
-class Shape : public Component {
+class Shape final : public Component {
  public:
   std::string kind = "circle";    ///< "circle", "box" or "ring"
   float radius = 0.5f;            ///< circle and ring, world units
@@ -47,7 +47,7 @@ class Shape : public Component {
 
 /// A particle trail behind a moving object. The renderer emits and ages the particles from the
 /// object's motion on screen, so nothing of it is game state and runs stay deterministic.
-class Trail : public Component {
+class Trail final : public Component {
  public:
   Color color{1.0f, 1.0f, 1.0f, 1.0f};     ///< colour at birth
   Color colorEnd{1.0f, 1.0f, 1.0f, 0.0f};  ///< colour when it dies
@@ -73,7 +73,7 @@ class Trail : public Component {
 
 /// The look of a template (its Shape) drawn among the labels and buttons, at the object's place
 /// in the reference canvas: a skin's picture beside its price in the shop.
-class Icon : public Component {
+class Icon final : public Component {
  public:
   TemplateRef look;     ///< the template whose Shape is shown
   float size = 16.0f;   ///< radius in reference units (a box: half its height)

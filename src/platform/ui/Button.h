@@ -21,7 +21,7 @@ struct ButtonAction {
   std::optional<int32_t> arg;
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   bool interactable = true;
   std::vector<ButtonAction> onClick;

@@ -6,7 +6,7 @@
 
 namespace mv {
 
-class OnStart : public Component {
+class OnStart final : public Component {
  public:
   std::vector<ButtonAction> actions;  ///< run in order at start
 

@@ -8,7 +8,7 @@
 
 namespace mv {
 
-class Text : public Component {
+class Text final : public Component {
  public:
   std::string text;                  ///< what the label shows (UTF-8)
   Color color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -9,7 +9,7 @@
 
 namespace mv {
 
-class TextInput : public Component {
+class TextInput final : public Component {
  public:
   int32_t maxLength = 32;  ///< characters kept (UTF-8 code points)
 

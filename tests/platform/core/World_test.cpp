@@ -1,6 +1,8 @@
 // Engine rules the game's timings depend on: lifecycle order, lookups, destruction, scenes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "support/TestWorld.h"
@@ -157,6 +159,39 @@ TEST_F(WorldTest, InactiveObjectsStartWhenShown) {
   a.setActive(true);
   tw.frames(1);
   EXPECT_EQ(journal(), (std::vector<std::string>{"A.awake", "A.start", "A.update"}));
+}
+
+TEST_F(WorldTest, LookupsByNameStayRightWhenTheAskingBufferIsReused) {
+  World& w = tw.world();
+  GameObject& a = w.createObject("Alpha");
+  GameObject& b = w.createObject("Bravo");
+  char buffer[] = "Alpha";
+  const std::string_view asked(buffer, 5);
+  EXPECT_EQ(w.find(asked), &a);
+  std::memcpy(buffer, "Bravo", 5);  // the same address and length, another name
+  EXPECT_EQ(w.find(asked), &b);
+  std::memcpy(buffer, "Gamma", 5);
+  EXPECT_EQ(w.find(asked), nullptr);
+  b.setName("Gamma");
+  EXPECT_EQ(w.find(asked), &b);
+  EXPECT_EQ(w.find("Bravo"), nullptr);
+}
+
+TEST_F(WorldTest, LookupsByNameAfterASceneChangeFindTheNewObjects) {
+  tw.scene("One", R"({"objects": [{"name": "Only", "tag": "T"}, {"name": "Both"}]})");
+  tw.scene("Two", R"({"objects": [{"name": "Both", "tag": "T"}]})");
+  ASSERT_TRUE(tw.load("One"));
+  ASSERT_NE(tw.world().find("Only"), nullptr);
+  GameObject* first = tw.world().find("Both");
+  ASSERT_NE(first, nullptr);
+  const uint64_t firstSeq = first->sequence();
+  ASSERT_NE(tw.world().findWithTag("T"), nullptr);
+  ASSERT_TRUE(tw.load("Two"));
+  EXPECT_EQ(tw.world().find("Only"), nullptr);
+  GameObject* second = tw.world().find("Both");
+  ASSERT_NE(second, nullptr);
+  EXPECT_GT(second->sequence(), firstSeq) << "the old scene's object came back";
+  EXPECT_EQ(tw.world().findWithTag("T"), second);
 }
 
 TEST_F(WorldTest, SceneLoadsAtTheEndOfTheFrameAndKeepsPersistentObjects) {

@@ -490,6 +490,25 @@ TEST(PhysicsWorldParking, BodyThatFliesOutOfTheWindowIsParked) {
   EXPECT_EQ(w.velocity(id), (Vec2{0, 80}));
 }
 
+TEST(PhysicsWorldParking, ABodyThatNeverSleepsIsNeverParked) {
+  PhysicsWorld w;
+  BodyDef d;
+  d.type = BodyType::Dynamic;
+  d.allowSleep = false;  // the player's planet
+  d.position = {0, 1000};
+  const BodyId far = w.createBody(d);
+  ASSERT_TRUE(w.addShape(far, circle(0.5f)));
+  const BodyId flier = addBody(w, BodyType::Dynamic, {0, 0}, circle(0.5f), {0, 80});
+  w.setFocus({0, 0}, kRadius);  // made far away and focused elsewhere: still in the world
+  EXPECT_TRUE(w.isActive(far));
+  w.setFocus({0, -5000}, kRadius);
+  EXPECT_TRUE(w.isActive(far));
+  w.setTransform(far, {0, 9000}, 0);
+  w.step(kDt);
+  EXPECT_TRUE(w.isActive(far));
+  EXPECT_FALSE(w.isActive(flier)) << "the ordinary body beside it is parked as usual";
+}
+
 TEST(PhysicsWorldParking, ParkedBodyAnswersAndTakesChanges) {
   PhysicsWorld w;
   const BodyId id = addBody(w, BodyType::Dynamic, {0, 1000}, circle(1.0f));
