@@ -8,6 +8,9 @@
 
 #include <charconv>  // Required for: std::from_chars()
 #include <chrono>    // Required for: std::chrono::steady_clock (print elapsed)
+#include <cmath>     // Required for: std::lround()
+#include <cstdlib>   // Required for: std::atoll()
+#include <fstream>   // Required for: std::ifstream (print memory)
 #include <istream>
 #include <ostream>
 #include <random>    // Required for: std::random_device (temporary folder names)
@@ -128,6 +131,21 @@ bool globMatch(std::string_view p, std::string_view t) {
   while (pi < p.size() && p[pi] == '*') ++pi;
   return pi == p.size();
 }
+
+namespace {
+/// "R MB (peak P MB)": this process's resident memory now and at its highest, from /proc.
+std::string residentMemory() {
+  std::ifstream status("/proc/self/status");
+  long long rss = -1, peak = -1;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::atoll(line.c_str() + 6);
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atoll(line.c_str() + 6);
+  }
+  if (rss < 0 || peak < 0) return "unknown";
+  auto mb = [](long long kb) { return formatFloat(static_cast<float>(std::lround(kb / 102.4)) / 10.0f); };
+  return mb(rss) + " MB (peak " + mb(peak) + " MB)";
+}
+}  // namespace
 
 ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), seed_(options_.seed.value_or(0x6d6f7276616c6f6eULL)) {
@@ -264,8 +282,8 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
       return true;
     }
     if (!l.expected) fail("usage: expect VALUE... = EXPECTED");
-    if (w.size() >= 2 && w[1] == "elapsed")
-      fail("elapsed is wall-clock time, different on every run: print it, never expect it");
+    if (w.size() >= 2 && (w[1] == "elapsed" || w[1] == "memory"))
+      fail(w[1] + " is a measurement of this machine, different on every run: print it, never expect it");
     const std::string got = value(w, 1);
     if (got == *l.expected) {
       ++passed_;
@@ -511,6 +529,10 @@ std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t
     if (n != 1) fail("usage: elapsed");
     const auto wall = std::chrono::steady_clock::now() - started_;
     return formatFloat(static_cast<float>(std::chrono::duration<double>(wall).count()));
+  }
+  if (what == "memory") {  // for measurements only
+    if (n != 1) fail("usage: memory");
+    return residentMemory();
   }
   if (what == "label") {
     if (n != 2) fail("usage: label OBJ");

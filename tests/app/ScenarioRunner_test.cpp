@@ -90,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"clock 2027-02-30T10:00:00\n", "not a date and time"},
                       Broken{"boot Mainmenu\nprint label \"open\n", "ERROR line 2: unterminated string"},
                       Broken{"boot Mainmenu\nframes 1 = 2\n", "\" = \" only belongs in an expect line"},
-                      Broken{"expect elapsed = 0.5\n", "ERROR line 1: elapsed is wall-clock time"}));
+                      Broken{"expect elapsed = 0.5\n", "ERROR line 1: elapsed is a measurement of this machine"},
+                      Broken{"expect memory = 1\n", "ERROR line 1: memory is a measurement of this machine"}));
 
 TEST(ScenarioRunner, ElapsedIsTheWallClockSinceTheScriptStarted) {
   // works before a boot too; the figure only grows
-  Outcome r = run("print elapsed\nboot EndlessSpace\nseconds 30\nprint elapsed\n");
+  Outcome r = run("print elapsed\nboot EndlessSpace\nseconds 30\nprint elapsed\nprint memory\n");
+  EXPECT_NE(r.out.find(" MB (peak "), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 0) << r.out;
   std::vector<double> seen;
   std::istringstream lines(r.out);
