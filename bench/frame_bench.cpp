@@ -54,7 +54,7 @@ void BM_EndlessFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EndlessFrame)
-    ->ArgsProduct({{1, 30, 59}, {0, 1}})
+    ->ArgsProduct({{1, 30, 60}, {0, 1}})
     ->ArgNames({"minutes", "steady"})
     ->Iterations(6000)
     ->Unit(benchmark::kMicrosecond);
