@@ -4,10 +4,47 @@
 #include <cmath>    // Required for: std::isfinite()
 #include <cstdlib>  // Required for: std::getenv()
 
+#include <unordered_set>
+
 #include "game/GameComponents.h"
+#include "inventory/Inventory.h"
+#include "inventory/ParticleInventory.h"
+#include "inventory/SaveKeys.h"
 #include "platform/EngineComponents.h"
+#include "season/SeasonInventory.h"
 
 namespace mv {
+
+namespace {
+
+// The save keys that are flags: owned skins, trails and the pass, collected season rewards,
+// what is equipped, unlocked levels (a level's key is its scene's name) and redeemed reward
+// codes. A power cut must not undo a purchase, so the store syncs the frames that change one;
+// money, XP, score and ammunition change all through a run and are not synced each time.
+SaveStore::KeyTest durableSaveKeys(const Assets& assets, const nlohmann::json& config) {
+  auto flags = std::make_shared<std::unordered_set<std::string, KeyHash, std::equal_to<>>>();
+  auto flagAndSelection = [&](const char* name) {
+    flags->insert(name);
+    flags->insert(std::string(name) + "Sel");
+  };
+  for (const Inventory::Skin& skin : Inventory::skins()) flagAndSelection(skin.name);
+  for (const ParticleInventory::Item& item : ParticleInventory::items()) flagAndSelection(item.name);
+  for (const SeasonInventory::Item& item : SeasonInventory::items()) flags->insert(item.key);
+  for (const char* key : {"Season1Pass", "Particle1Sel", "StarParticleSel"}) flags->insert(key);
+  flags->insert(keys::Level1);
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(assets.root() / "scenes", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".json") flags->insert(it->path().stem().string());
+  }
+  if (auto codes = config.find("rewardCodes"); codes != config.end() && codes->is_object()) {
+    for (const auto& [which, code] : codes->items())
+      if (code.is_string()) flags->insert(code.get<std::string>());
+  }
+  return [flags](std::string_view key) { return flags->find(key) != flags->end(); };
+}
+
+}  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
   registerEngineComponents(registry_);
@@ -31,6 +68,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   } else {
     store_ = SaveStore::memory();
   }
+  store_->setDurableKeys(durableSaveKeys(*assets_, config));
   if (options_.desktopNotifications) {
     notifications_ = Notifications::desktop(options_.save ? *options_.save : std::filesystem::path(),
                                             [this](std::string_view line) { log_.write(line); });
