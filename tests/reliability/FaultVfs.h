@@ -50,13 +50,14 @@ class FaultVfs {
   int64_t allSyncs() const { return counts(Database).syncs + counts(Wal).syncs + counts(Journal).syncs; }
   void reset() {
     for (PerKind& k : kinds_) k.writes = k.bytes = k.syncs = 0;
+    refused_ = 0;
   }
 
   /// From now on the disk takes `bytes` more bytes, then every write fails with SQLITE_FULL.
   void fillDiskAfter(int64_t bytes) { room_ = bytes; }
   /// The disk has room again.
   void freeDisk() { room_ = std::numeric_limits<int64_t>::max(); }
-  /// How many writes were refused for want of room.
+  /// How many writes were refused for want of room since the last reset().
   int64_t refusedWrites() const { return refused_.load(); }
 
   /// Called before every write to a database file (on whichever thread writes).
