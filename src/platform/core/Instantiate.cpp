@@ -106,6 +106,9 @@ void World::buildOne(const ObjectDesc& d, GameObject* parent, Built& out, const 
   out.descs.push_back(&d);
   out.descOf.emplace(&o, &d);
   if (nameOverride) out.roots.push_back(&o);  // the top of a copy or a scene root
+  // exact sizes: the laid track keeps every object, so growth slack would stay for good
+  o.components_.reserve(d.components.size());
+  o.children_.reserve(d.children.size());
   for (auto& cd : d.components) makeComponent(o, *cd.type);
   for (auto& child : d.children) buildOne(child, &o, out, nullptr);
 }
