@@ -9,6 +9,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev
+  # clang with its sanitizer and libFuzzer runtimes, and the symbolizer (scripts/fuzz.sh). Not
+  # clang-14: it lacks __builtin_source_location, which libstdc++ 12's <source_location> needs.
+  clang-16 libclang-rt-16-dev llvm-16
 )
 
 missing=()
