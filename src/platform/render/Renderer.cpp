@@ -238,12 +238,12 @@ struct Renderer::Impl {
     // u, v in -1..1 across the disc (v up); d the distance from the centre in radii
     Color col = s.fill;
     const int32_t seed = s.seed;
-    const std::string& st = s.style;
-    if (st == "bands") {
+    const ShapeStyle st = s.style;
+    if (st == ShapeStyle::Bands) {
       const float wob = (noise(u * 3.0f, v * 2.0f, seed) - 0.5f) * 0.6f;
       const float b = std::sin((v + wob) * 9.0f + seed);
       col = mix(s.fill, s.accent, std::clamp(b * 1.5f + 0.3f, 0.0f, 1.0f));
-    } else if (st == "craters" || st == "rock") {
+    } else if (st == ShapeStyle::Craters || st == ShapeStyle::Rock) {
       const float n = noise(u * 4.0f + 10, v * 4.0f, seed);
       col = mix(s.fill, shade(s.fill, 0.7f), n);
       for (int i = 0; i < 6; ++i) {
@@ -256,16 +256,16 @@ struct Renderer::Impl {
           col = shade(col, 1.25f);
         }
       }
-    } else if (st == "ice") {
+    } else if (st == ShapeStyle::Ice) {
       const float edge = 0.62f + (noise(u * 5.0f, v > 0 ? 1.0f : 7.0f, seed) - 0.5f) * 0.35f;
       const float n = noise(u * 3.0f, v * 3.0f, seed + 5);
       col = mix(s.fill, shade(s.fill, 1.2f), n * 0.5f);
       if (std::fabs(v) > edge) col = mix(s.accent, Color{1, 1, 1, 1}, 0.3f * n);
-    } else if (st == "lava") {
+    } else if (st == ShapeStyle::Lava) {
       const float n = noise(u * 5.0f, v * 5.0f, seed);
       const float ridge = 1.0f - std::fabs(n * 2.0f - 1.0f);
       col = ridge > 0.85f ? mix(s.accent, Color{1, 0.95f, 0.6f, 1}, (ridge - 0.85f) * 5.0f) : mix(s.fill, shade(s.fill, 0.6f), n);
-    } else if (st == "stars") {
+    } else if (st == ShapeStyle::Stars) {
       col = mix(s.fill, shade(s.fill, 1.4f), noise(u * 2, v * 2, seed));
       const float gx = (u + 1) * 7, gy = (v + 1) * 7;
       const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
@@ -273,9 +273,9 @@ struct Renderer::Impl {
         const float px = ix + 0.5f - gx, py = iy + 0.5f - gy;
         if (px * px + py * py < 0.06f) col = s.accent;
       }
-    } else if (st == "stripes") {
+    } else if (st == ShapeStyle::Stripes) {
       col = std::fmod(std::fabs(u + v) * 4.0f, 1.0f) < 0.5f ? s.fill : s.accent;
-    } else if (st == "cartoon") {
+    } else if (st == ShapeStyle::Cartoon) {
       if ((u + 0.35f) * (u + 0.35f) + (v - 0.4f) * (v - 0.4f) < 0.05f) return {1, 1, 1, s.fill.a};
       if (v < -0.25f - u * 0.2f) col = s.accent;
       return col;  // flat: no shading
@@ -286,26 +286,27 @@ struct Renderer::Impl {
     return shade(col, light);
   }
 
-  void drawCircleShape(Canvas& c, const Shape& s, float cx, float cy, float r) {
-    if (s.style == "token") {
+  /// `outlinePx`: the outline's width in target pixels.
+  void drawCircleShape(Canvas& c, const Shape& s, float cx, float cy, float r, float outlinePx) {
+    if (s.style == ShapeStyle::Token) {
       c.fillGlow(cx, cy, r * 1.9f, toRgba(Color{s.fill.r, s.fill.g, s.fill.b, s.fill.a * 0.45f}));
       c.fillCircle(cx, cy, r, toRgba(shade(s.fill, 0.55f)));
       c.fillCircle(cx, cy, r * 0.84f, toRgba(s.fill));
       c.strokeCircle(cx, cy, r * 0.84f, std::max(1.0f, r * 0.08f), toRgba(Color{1, 1, 1, 0.55f}));
       return;
     }
-    if (s.style == "glow") {
+    if (s.style == ShapeStyle::Glow) {
       c.fillGlow(cx, cy, r * 2.4f, toRgba(Color{s.fill.r, s.fill.g, s.fill.b, s.fill.a * 0.55f}));
       c.fillCircle(cx, cy, r * 0.6f, toRgba(s.fill));
       c.fillCircle(cx, cy, r * 0.3f, toRgba(s.accent));
       return;
     }
-    const bool rock = s.style == "rock";
+    const bool rock = s.style == ShapeStyle::Rock;
     const int x0 = std::max(c.clipX0(), static_cast<int>(cx - r * 1.2f - 2));
     const int x1 = std::min(c.clipX1(), static_cast<int>(cx + r * 1.2f + 2));
     const int y0 = std::max(c.clipY0(), static_cast<int>(cy - r * 1.2f - 2));
     const int y1 = std::min(c.clipY1(), static_cast<int>(cy + r * 1.2f + 2));
-    const float ow = s.outlineWidth > 0 ? s.outlineWidth : 0.0f;
+    const float ow = outlinePx > 0 ? outlinePx : 0.0f;
     const Rgba outline = toRgba(s.outline);
     for (int y = y0; y < y1; ++y) {
       const float dy = cy - (y + 0.5f);
@@ -329,20 +330,20 @@ struct Renderer::Impl {
   }
 
   void drawShape(Canvas& c, GameObject& o, const Shape& s, float sx, float sy, float ppu, World& world) {
-    if (s.kind == "box") {
+    if (s.kind == ShapeKind::Box) {
       const float hw = s.size.x * 0.5f * ppu, hh = s.size.y * 0.5f * ppu;
-      if (s.style == "checker") {
+      if (s.style == ShapeStyle::Checker) {
         const float cell = std::max(2.0f, s.size.y * ppu * 0.5f);
         for (float y = sy - hh; y < sy + hh - 0.5f; y += cell)
           for (float x = sx - hw; x < sx + hw - 0.5f; x += cell) {
             const int i = static_cast<int>((x - (sx - hw)) / cell + 0.5f) + static_cast<int>((y - (sy - hh)) / cell + 0.5f);
             c.fillRect(x, y, std::min(x + cell, sx + hw), std::min(y + cell, sy + hh), toRgba(i % 2 ? s.accent : s.fill));
           }
-      } else if (s.style == "glow") {
+      } else if (s.style == ShapeStyle::Glow) {
         c.fillRoundRect(sx - hw - 6, sy - hh - 6, sx + hw + 6, sy + hh + 6, 8, toRgba(Color{s.fill.r, s.fill.g, s.fill.b, s.fill.a * 0.25f}));
         c.fillRect(sx - hw, sy - hh, sx + hw, sy + hh, toRgba(s.fill));
       } else {
-        const float round = s.style == "cartoon" ? std::min(hw, hh) * 0.4f : 0.0f;
+        const float round = s.style == ShapeStyle::Cartoon ? std::min(hw, hh) * 0.4f : 0.0f;
         c.fillRoundRect(sx - hw, sy - hh, sx + hw, sy + hh, round, toRgba(s.fill));
       }
       if (s.outlineWidth > 0 && s.outline.a > 0) {
@@ -353,28 +354,22 @@ struct Renderer::Impl {
         c.fillRect(sx - hw, sy - hh, sx - hw + ow, sy + hh, oc);
         c.fillRect(sx + hw - ow, sy - hh, sx + hw, sy + hh, oc);
       }
-    } else if (s.kind == "ring") {
-      if (s.style == "glow") c.strokeCircle(sx, sy, s.radius * ppu, std::max(1.0f, s.outlineWidth * ppu) * 3.0f,
+    } else if (s.kind == ShapeKind::Ring) {
+      if (s.style == ShapeStyle::Glow) c.strokeCircle(sx, sy, s.radius * ppu, std::max(1.0f, s.outlineWidth * ppu) * 3.0f,
                                             toRgba(Color{s.fill.r, s.fill.g, s.fill.b, s.fill.a * 0.25f}));
       c.strokeCircle(sx, sy, s.radius * ppu, std::max(1.0f, s.outlineWidth * ppu), toRgba(s.fill));
     } else {
-      if (s.kind != "circle")
-        warn("kind:" + o.name(), "Shape on \"" + o.name() + "\": unknown kind \"" + s.kind +
-                                     "\" (circle, box or ring); drawn as a circle");
-      const float r = s.radius * ppu;
-      Shape scaled = s;
-      scaled.outlineWidth = s.outlineWidth * ppu;
-      drawCircleShape(c, scaled, sx, sy, r);
+      drawCircleShape(c, s, sx, sy, s.radius * ppu, s.outlineWidth * ppu);
     }
-    if (!s.symbol.empty()) {
-      const float r = (s.kind == "box" ? std::min(s.size.x, s.size.y) * 0.5f : s.radius) * ppu;
-      const int px = std::max(6, static_cast<int>(r * (s.kind == "box" ? 1.3f : 1.15f)));
-      drawText(c, s.symbol, px, true, sx, sy, toRgba(s.accent));
+    if (!s.symbol().empty()) {
+      const float r = (s.kind == ShapeKind::Box ? std::min(s.size.x, s.size.y) * 0.5f : s.radius) * ppu;
+      const int px = std::max(6, static_cast<int>(r * (s.kind == ShapeKind::Box ? 1.3f : 1.15f)));
+      drawText(c, s.symbol(), px, true, sx, sy, toRgba(s.accent));
     }
-    if (!s.badge.empty()) {
-      const std::string value = badgeText(o, s.badge, world);
+    if (!s.badge().empty()) {
+      const std::string value = badgeText(o, s.badge(), world);
       if (!value.empty()) {
-        const float r = (s.kind == "box" ? std::min(s.size.x, s.size.y) * 0.5f : s.radius) * ppu;
+        const float r = (s.kind == ShapeKind::Box ? std::min(s.size.x, s.size.y) * 0.5f : s.radius) * ppu;
         const int px = std::max(6, static_cast<int>(r * 0.8f));
         drawText(c, value, px, true, sx + 1, sy + 1, {0, 0, 0, 160});
         drawText(c, value, px, true, sx, sy, {255, 255, 255, 255});
@@ -579,7 +574,7 @@ struct Renderer::Impl {
     if (!look) return;
     const Vec3 p = o.transform().position();
     const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
-    const float unit = look->kind == "box" ? look->size.y * 0.5f : look->radius;
+    const float unit = look->kind == ShapeKind::Box ? look->size.y * 0.5f : look->radius;
     if (unit <= 0) return;
     drawShape(c, o, *look, cx, cy, icon.size * vp.scale / unit, world);
   }

@@ -212,7 +212,7 @@ TEST_F(RenderedScene, ThePlanetIsDrawnWhereTheCameraSeesIt) {
   ASSERT_NE(planet, nullptr);
   Shape* look = planet->getComponent<Shape>();
   ASSERT_NE(look, nullptr) << "every skin carries a look";
-  look->style = "plain";
+  look->style = ShapeStyle::Plain;
   look->fill = {1.0f, 0.0f, 0.0f, 1.0f};
   look->outlineWidth = 0.0f;
   const Frame p = toScreen(planet->transform().position());
@@ -326,18 +326,16 @@ TEST_F(RenderedScene, AnIconOfATemplateWithoutALookIsOneWarning) {
   EXPECT_NE(warnings_[0].find("flight/Camera"), std::string::npos) << warnings_[0];
 }
 
-TEST_F(RenderedScene, AnUnknownLookIsOneWarningNamingTheObject) {
+TEST_F(RenderedScene, ABadgeNamingNoFieldIsOneWarningNamingTheObject) {
   boot("EndlessSpace", 2);
   GameObject* planet = world().findWithTag("Spieler");
   ASSERT_NE(planet, nullptr);
-  planet->getComponent<Shape>()->kind = "hexagon";
-  planet->getComponent<Shape>()->badge = "Nothing.here";
+  planet->getComponent<Shape>()->setBadge("Nothing.here");
   draw();
   draw();
-  ASSERT_EQ(warnings_.size(), 2u);
-  EXPECT_NE(warnings_[0].find("hexagon"), std::string::npos) << warnings_[0];
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("Nothing.here"), std::string::npos) << warnings_[0];
   EXPECT_NE(warnings_[0].find(planet->name()), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[1].find("Nothing.here"), std::string::npos) << warnings_[1];
 }
 
 TEST_F(RenderedScene, AMissingFontIsOneWarningAndNoLabels) {
