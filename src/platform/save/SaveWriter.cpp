@@ -169,10 +169,14 @@ void SaveWriter::checkpoint() {
   const auto failure = backend_->checkpoint();
   addTime(checkpointNanos_, checkpointNanosMax_, start);
   bump(checkpoints_);
-  if (failure) {
-    if (reportedCheckpoints_.insert(failure->code).second) {
-      note("save store: checkpoint of '" + backend_->file().string() + "' failed (" + failure->message + ")");
-    }
+  if (!failure) {
+    reportedCheckpoints_.clear();  // the next failure is news again
+    return;
+  }
+  // Nothing is lost: the log keeps every frame until a checkpoint succeeds.
+  if (reportedCheckpoints_.insert(failure->code).second) {
+    note("save store: checkpoint of '" + backend_->file().string() + "' failed (" + failure->message +
+         "); the log keeps everything and it is tried again later");
   }
 }
 

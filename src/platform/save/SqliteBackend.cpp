@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>  // Required for: mkdtemp()
+
 #include <cctype>  // Required for: std::isalnum()
 #include <limits>
 #include <system_error>
@@ -130,17 +132,38 @@ Reading readStore(sqlite3* db) {
   return reading;
 }
 
-// A cleanly closed store in a folder we may not write to: SQLite cannot set up its shared
-// memory beside it, but the file alone holds every value, so read it as immutable. Not when a
-// write-ahead log is left (its frames would be missed) and not for a file another process
-// holds (that one may be changing under us).
+// A store in a folder we may not write to: SQLite cannot set up its shared memory beside it.
+// A cleanly closed one is the file alone, read as immutable. One a crash left with its
+// write-ahead log is read from a private copy of both, so the frames in the log count too.
+// Never for a file another process holds (that one may be changing under us).
 Reading readWithoutWriting(const fs::path& file, int failure) {
   if (failure != SQLITE_READONLY && failure != SQLITE_CANTOPEN && failure != SQLITE_PERM)
     return failed({}, failure);
   std::error_code ec;
   fs::path wal = file;
   wal += "-wal";
-  if (fs::exists(wal, ec) || !fs::is_regular_file(file, ec)) return failed({}, failure);
+  if (!fs::is_regular_file(file, ec)) return failed({}, failure);
+  if (fs::exists(wal, ec)) {
+    if (!fs::is_regular_file(wal, ec)) return failed({}, failure);
+    std::string folder = (fs::temp_directory_path(ec) / "morvalon-save-XXXXXX").string();
+    if (ec || ::mkdtemp(folder.data()) == nullptr) return failed({}, failure);
+    struct Remove {
+      fs::path p;
+      ~Remove() {
+        std::error_code ignored;
+        fs::remove_all(p, ignored);
+      }
+    } copies{folder};
+    const fs::path copy = copies.p / "save.db";
+    fs::path copyWal = copy;
+    copyWal += "-wal";
+    if (!fs::copy_file(file, copy, ec) || !fs::copy_file(wal, copyWal, ec)) return failed({}, failure);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return failed({}, rc);
+    return readStore(db.get());
+  }
   std::string uri = "file:";
   for (const unsigned char c : file.string()) {
     if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {

@@ -95,8 +95,9 @@ TEST_F(SaveFaults, FullDiskKeepsTheGameInMemoryAndEverythingArrivesOnceThereIsRo
 
     vfs.freeDisk();
     frame(*store, 401);
+    store->quietMoment();
     store->flush();
-    if (vfs.refusedWrites() > 0) {
+    if (store->figures().failedTransactions > 0) {
       EXPECT_TRUE(mentions(lines, "works again"));
     }
     test::SqlitePeek peek(file);

@@ -375,14 +375,25 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
   const fs::path readOnlyWithSave = dir.path() / "read-only-with-save";
   fs::create_directory(readOnlyWithSave);
   SaveStore::open(readOnlyWithSave / "save.db", {})->write("coins", 77);
+  const fs::path readOnlyAfterKill = dir.path() / "read-only-after-kill";
+  {
+    auto store = SaveStore::open(readOnlyAfterKill / "save.db", {});
+    store->write("coins", 88);  // only in the write-ahead log, as a kill leaves it
+    store->commit();
+    store->abandon();
+  }
+  ASSERT_TRUE(fs::exists(readOnlyAfterKill / "save.db-wal"));
+  fs::remove(readOnlyAfterKill / "save.db-shm");  // as after copying the save to another machine
   ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(readOnlyWithSave.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(readOnlyAfterKill.c_str(), 0555), 0);
 
   const Case cases[] = {
       {"folder path is a file", blocker / "save.db", std::nullopt},
       {"read-only folder", readOnly / "save.db", std::nullopt},
       {"subfolder of a read-only folder", readOnly / "morvalon" / "save.db", std::nullopt},
       {"existing save in a read-only folder", readOnlyWithSave / "save.db", 77},
+      {"save with its log but no index in a read-only folder", readOnlyAfterKill / "save.db", 88},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -405,6 +416,8 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   EXPECT_FALSE(fs::exists(readOnly / "save.db"));
+  ASSERT_EQ(::chmod(readOnlyAfterKill.c_str(), 0755), 0);
+  EXPECT_EQ(SaveStore::open(readOnlyAfterKill / "save.db", {})->read("coins", 0), 88);  // the file as it was
 }
 
 // ---- where the file lives --------------------------------------------------------------------
