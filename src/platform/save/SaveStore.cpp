@@ -139,7 +139,49 @@ void SaveStore::flush() {
 }
 
 void SaveStore::quietMoment() {
-  if (writer_) writer_->requestCheckpoint();
+  if (writer_) {
+    writer_->requestCheckpoint();
+  } else if (!retry_.empty()) {
+    retryFile();
+  }
+}
+
+void SaveStore::retryFile() {
+  // The first failure was told when the store opened; a retry that fails again says nothing.
+  std::vector<std::string> lines;
+  SqliteBackend::Opened opened = SqliteBackend::open(retry_, [&](std::string_view l) { lines.emplace_back(l); });
+  if (!opened.backend) return;
+  auto sorted = std::move(opened.entries);
+  std::sort(sorted.begin(), sorted.end());
+  const std::string where = retry_.string();
+  if (sorted != foundAtOpen_) {
+    // Another game saved there meanwhile (it held the file when this one opened it): its
+    // progress stays, this session's stays in memory.
+    retry_.clear();
+    if (log_)
+      log_("save store: '" + where + "' was changed by another game since this one started; " +
+           "this session's progress stays in memory only");
+    return;
+  }
+  try {
+    writer_ = std::make_unique<SaveWriter>(std::move(opened.backend));
+  } catch (const std::system_error&) {
+    return;  // told when the store opened; tried again at the next quiet moment
+  }
+  retry_.clear();
+  foundAtOpen_.clear();
+  if (log_) {
+    for (const std::string& l : lines) log_(l);
+    log_("save store: '" + where + "' can be written now; this session's progress is saved there");
+  }
+  // One batch makes the file hold exactly what the game played on, synced like a purchase.
+  dropPending();
+  SaveBatch all;
+  all.clearsAll = true;
+  all.durable = true;
+  all.lastCommit = commits_;
+  for (const auto& [key, slot] : values_) all.changes.emplace_back(key, slot.value);
+  writer_->submit(all);
 }
 
 void SaveStore::abandon() {
@@ -183,6 +225,11 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
     }
   }
   std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
+  if (!store->writer_) {
+    store->retry_ = file;
+    store->foundAtOpen_ = opened.entries;
+    std::sort(store->foundAtOpen_.begin(), store->foundAtOpen_.end());
+  }
   store->values_.reserve(opened.entries.size());
   for (auto& [key, value] : opened.entries) store->values_.emplace(std::move(key), Slot{value, 0, 0, false});
   return store;

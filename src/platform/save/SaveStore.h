@@ -43,7 +43,8 @@ class SaveStore {
   void commit();
   /// Blocks until everything committed so far is on disk (or its write failed and was logged).
   void flush();
-  /// At scene loads and pauses: lets the writer fold its write-ahead log into the database.
+  /// At scene loads and pauses: lets the writer fold its write-ahead log into the database. A
+  /// store that could not use its file when it opened tries the file again here.
   void quietMoment();
   /// Ends as a kill would: committed frames are written, the rest dropped; then memory-only.
   void abandon();
@@ -102,6 +103,7 @@ class SaveStore {
   void dropPending();
   void handOverNow();
   void passOnMessages();
+  void retryFile();
 
   Values values_;
   SaveBatch pending_;     // this frame's changes, not committed yet
@@ -112,6 +114,10 @@ class SaveStore {
   uint64_t commits_ = 0;
   KeyTest isDurable_;
   std::function<void(int64_t)> commitTimer_;
+  // Opened without a usable file: where to try again, and what the file held when it opened
+  // (a file that changed since was written by someone else and is never overwritten).
+  std::filesystem::path retry_;
+  std::vector<std::pair<std::string, int32_t>> foundAtOpen_;
 };
 
 }  // namespace mv

@@ -420,6 +420,55 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
   EXPECT_EQ(SaveStore::open(readOnlyAfterKill / "save.db", {})->read("coins", 0), 88);  // the file as it was
 }
 
+TEST_F(SaveStoreFile, ALocationThatBecomesUsableGetsTheWholeSession) {
+  const fs::path blocker = dir.path() / "blocked";
+  std::ofstream(blocker) << "a file where the save folder should be";
+  const fs::path target = blocker / "save.db";
+  auto store = SaveStore::open(target, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_FALSE(store->persistent());
+  ASSERT_EQ(lines.size(), 1u);
+  store->write("coins", 5);
+  store->write("Skin1", 1);
+  store->commit();
+  store->quietMoment();  // still blocked: tried again without a word
+  EXPECT_FALSE(store->persistent());
+  EXPECT_EQ(lines.size(), 1u);
+
+  fs::remove(blocker);
+  store->write("coins", 6);
+  store->commit();
+  store->quietMoment();
+  ASSERT_TRUE(store->persistent());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find(target.string()), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("can be written now"), std::string::npos) << lines[1];
+  store->write("XP", 3);  // and it saves on as usual
+  store->commit();
+  store.reset();
+  EXPECT_EQ(SaveStore::open(target, {})->entries(), (Entries{{"Skin1", 1}, {"XP", 3}, {"coins", 6}}));
+}
+
+TEST_F(SaveStoreFile, AFileAnotherGameWroteMeanwhileIsNeverOverwritten) {
+  const fs::path blocker = dir.path() / "blocked";
+  std::ofstream(blocker) << "a file where the save folder should be";
+  const fs::path target = blocker / "save.db";
+  auto store = SaveStore::open(target, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_FALSE(store->persistent());
+  store->write("coins", 5);
+  store->commit();
+  fs::remove(blocker);
+  SaveStore::open(target, {})->write("coins", 99);  // another game, saved and closed
+  store->quietMoment();
+  EXPECT_FALSE(store->persistent());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("changed by another game"), std::string::npos) << lines[1];
+  store->quietMoment();  // said once, not tried again
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(store->read("coins", 0), 5);
+  store.reset();
+  EXPECT_EQ(SaveStore::open(target, {})->read("coins", 0), 99);
+}
+
 // ---- where the file lives --------------------------------------------------------------------
 
 TEST(SaveStoreLocation, FollowsXdgDataHomeThenHome) {
