@@ -35,10 +35,10 @@ double toNumber(const std::string& s, const char* what) {
   try {
     std::size_t used = 0;
     double v = std::stod(s, &used);
-    if (used == s.size()) return v;
+    if (used == s.size() && std::isfinite(v)) return v;
   } catch (const std::exception&) {
   }
-  throw ScriptError{std::string(what) + " must be a number, got \"" + s + "\""};
+  throw ScriptError{std::string(what) + " must be a finite number, got \"" + s + "\""};
 }
 
 std::string quoteIfNeeded(const std::string& w) {

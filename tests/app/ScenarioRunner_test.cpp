@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"boot Mainmenu\nprint label \"open\n", "ERROR line 2: unterminated string"},
                       Broken{"boot Mainmenu\nframes 1 = 2\n", "\" = \" only belongs in an expect line"},
                       Broken{"expect elapsed = 0.5\n", "ERROR line 1: elapsed is a measurement of this machine"},
-                      Broken{"expect memory = 1\n", "ERROR line 1: memory is a measurement of this machine"}));
+                      Broken{"expect memory = 1\n", "ERROR line 1: memory is a measurement of this machine"},
+                      Broken{"boot EndlessSpace\nseconds nan\n", "ERROR line 2: seconds must be a finite number, got \"nan\""},
+                      Broken{"boot EndlessSpace\naxis keyboard inf\n", "must be a finite number, got \"inf\""}));
 
 TEST(ScenarioRunner, ElapsedIsTheWallClockSinceTheScriptStarted) {
   // works before a boot too; the figure only grows

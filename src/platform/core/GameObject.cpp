@@ -82,6 +82,8 @@ void Transform::translateSelf(Vec3 delta) {
 
 // ---- GameObject -----------------------------------------------------------------------------
 
+const std::type_info& GameObject::typeOf(const Component& c) { return typeid(c); }
+
 GameObject::GameObject(World& world, std::string name, uint64_t seq)
     : world_(&world), name_(std::move(name)), seq_(seq) {
   transform_.owner_ = this;

@@ -70,13 +70,15 @@ class GameObject {
   /// Re-parents, keeping the world position.
   void setParent(GameObject* parent);
 
+  /// The dynamic type of a component (Component is only declared here).
+  static const std::type_info& typeOf(const Component& c);
   /// The first component of type T (or derived from it), or nullptr.
   template <class T>
   T* getComponent() const {
     // Nearly every ask names the exact type, which a type comparison settles without the
     // walk of a dynamic_cast; a base type (or a subclass present) falls back to it.
     for (auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      if (typeOf(*c) == typeid(T)) return static_cast<T*>(c.get());
     if constexpr (!std::is_final_v<T>) {
       for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;

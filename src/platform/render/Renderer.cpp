@@ -25,7 +25,6 @@ namespace mv {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 uint32_t hash32(uint32_t x) {
   x ^= x >> 16;
