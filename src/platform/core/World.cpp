@@ -229,18 +229,9 @@ void World::eraseFrom(Bucket& b, GameObject* o) {
   if (it != b.end() && *it == o) b.erase(it);
 }
 
-GameObject* World::front(const NameIndex& idx, LookupCache& cache, std::string_view key) {
-  LookupCache::Entry& e = cache.entries[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % cache.entries.size()];
-  const std::pair<const std::string, Bucket>* node = nullptr;
-  if (e.text == key.data() && e.size == key.size() && e.node->first == key) {
-    node = e.node;
-  } else {
-    auto it = idx.find(key);
-    if (it == idx.end()) return nullptr;
-    node = &*it;
-    e = {key.data(), key.size(), node};
-  }
-  return node->second.empty() ? nullptr : node->second.front();
+GameObject* World::front(const NameIndex& idx, LookupCache<const NameIndex>& cache, std::string_view key) {
+  const auto* node = cache.find(idx, key);
+  return (!node || node->second.empty()) ? nullptr : node->second.front();
 }
 
 GameObject& World::makeObject(std::string name, GameObject* parent) {
@@ -480,8 +471,8 @@ void World::unloadScene() {
   prune(byName_);
   prune(byTag_);
   prune(byType_);
-  nameCache_ = {};  // it may point at entries just erased
-  tagCache_ = {};
+  nameCache_.forget();  // it may point at entries just erased
+  tagCache_.forget();
   camera_.reset();
   destroyPending();
 }

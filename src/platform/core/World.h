@@ -9,7 +9,6 @@
 //   6. end of frame: pending destroys, then a requested scene load, then the save-store commit
 #pragma once
 
-#include <array>          // Required for: std::array
 #include <memory>         // Required for: std::unique_ptr
 #include <optional>       // Required for: std::optional
 #include <string>         // Required for: std::string
@@ -21,6 +20,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/LookupCache.h"
 #include "platform/core/ObjectTable.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -161,20 +161,6 @@ class World {
   };
   using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
   using NameIndex = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
-  /// Remembers where the texts a lookup was last asked with lead, by their address: the game
-  /// asks for the same few names every frame, mostly from string literals, so most lookups
-  /// skip hashing. A hit is checked against the index's own key, so a reused buffer holding
-  /// another name cannot fool it; index entries are only erased when a scene is unloaded,
-  /// which empties the cache.
-  struct LookupCache {
-    struct Entry {
-      const char* text = nullptr;
-      std::size_t size = 0;
-      const std::pair<const std::string, Bucket>* node = nullptr;
-    };
-    std::array<Entry, 64> entries{};
-  };
-
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
   Component& makeComponent(GameObject& obj, const TypeInfo& type);
@@ -200,7 +186,7 @@ class World {
 
   static void insertSorted(Bucket& b, GameObject* o);
   static void eraseFrom(Bucket& b, GameObject* o);
-  static GameObject* front(const NameIndex& idx, LookupCache& cache, std::string_view key);
+  static GameObject* front(const NameIndex& idx, LookupCache<const NameIndex>& cache, std::string_view key);
 
   Registry& registry_;
   Assets& assets_;
@@ -220,7 +206,8 @@ class World {
   uint64_t nextSeq_ = 1;
   std::vector<GameObject*> objects_;  // creation order, compacted at the end of a frame
   NameIndex byName_, byTag_;
-  mutable LookupCache nameCache_, tagCache_;
+  // most lookups skip hashing; entries are only erased when a scene is unloaded, which forgets
+  mutable LookupCache<const NameIndex> nameCache_, tagCache_;
   std::unordered_map<const TypeInfo*, Bucket> byType_;
 
   std::vector<Component*> pendingStart_;

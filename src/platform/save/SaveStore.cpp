@@ -30,16 +30,17 @@ SaveStore::~SaveStore() {
 }
 
 int32_t SaveStore::read(std::string_view key, int32_t fallback) const {
-  const auto it = values_.find(key);
-  return it == values_.end() ? fallback : it->second.value;
+  const auto* node = lookups_.find(values_, key);
+  return node ? node->second.value : fallback;
 }
 
-bool SaveStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SaveStore::has(std::string_view key) const { return lookups_.find(values_, key) != nullptr; }
 
 void SaveStore::write(std::string_view key, int32_t value) {
   const uint32_t next = static_cast<uint32_t>(pending_.changes.size());
-  if (const auto it = values_.find(key); it != values_.end()) {
-    Slot& slot = it->second;
+  // The game writes the same keys every frame (most of them unchanged): the lookup is the cost.
+  if (auto* node = writes_.find(values_, key)) {
+    Slot& slot = node->second;
     if (slot.value == value) return;
     slot.value = value;
     if (slot.durable) pending_.durable = true;
@@ -49,7 +50,7 @@ void SaveStore::write(std::string_view key, int32_t value) {
     }
     slot.frame = frame_;
     slot.change = next;
-    pending_.changes.emplace_back(it->first, value);
+    pending_.changes.emplace_back(node->first, value);
   } else {
     const bool flag = durable(key);
     const auto placed = values_.emplace(std::string(key), Slot{value, next, frame_, flag}).first;
@@ -62,12 +63,16 @@ void SaveStore::remove(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
   if (it->second.durable) pending_.durable = true;
+  lookups_.forget();
+  writes_.forget();
   // An earlier change of this frame to the same key may stay: the removal comes after it.
   pending_.changes.emplace_back(std::move(values_.extract(it).key()), std::nullopt);
 }
 
 void SaveStore::clear() {
   if (values_.empty() && pending_.empty()) return;
+  lookups_.forget();
+  writes_.forget();
   values_.clear();
   pending_.changes.clear();
   pending_.clearsAll = true;

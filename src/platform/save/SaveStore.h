@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/LookupCache.h"
 #include "platform/save/FoldedBatch.h"
 #include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
@@ -106,6 +107,8 @@ class SaveStore {
   void retryFile();
 
   Values values_;
+  mutable LookupCache<const Values> lookups_;  // reads; forgotten when a key is erased
+  LookupCache<Values> writes_;
   SaveBatch pending_;     // this frame's changes, not committed yet
   FoldedBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
   uint64_t frame_ = 1;    // advances whenever pending_ is committed or dropped

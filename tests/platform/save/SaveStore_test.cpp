@@ -4,6 +4,8 @@
 #include "platform/save/SaveStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,6 +96,27 @@ TEST_P(SaveStoreSemantics, FallbackOnlyForAbsentKeys) {
   EXPECT_EQ(store->read("coins", 42), 0);
   store->write("coins", kMin);
   EXPECT_EQ(store->read("coins", 42), kMin);
+}
+
+TEST_P(SaveStoreSemantics, AKeyIsItsTextNotWhereTheTextLies) {
+  auto store = make();
+  char key[] = "Skin1";
+  const std::string_view asked(key, 5);
+  store->write(asked, 1);
+  std::memcpy(key, "Skin2", 5);  // the same buffer now names another key
+  EXPECT_EQ(store->read(asked, -1), -1);
+  store->write(asked, 2);
+  EXPECT_EQ(store->read("Skin1", -1), 1);
+  EXPECT_EQ(store->read("Skin2", -1), 2);
+  store->remove(asked);
+  EXPECT_FALSE(store->has(asked));
+  store->write(asked, 3);  // written again after the removal: a new entry, found
+  EXPECT_EQ(store->read(asked, -1), 3);
+  store->clear();
+  EXPECT_EQ(store->read(asked, -1), -1);
+  store->write(asked, 4);
+  store->commit();
+  EXPECT_EQ(store->entries(), (Entries{{"Skin2", 4}}));
 }
 
 TEST_P(SaveStoreSemantics, RemoveAndClear) {
