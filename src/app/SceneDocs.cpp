@@ -18,7 +18,7 @@ std::string valueText(const nlohmann::json& v) {
     for (auto& a : v) {
       if (!s.empty()) s += "; ";
       s += a.value("component", "?") + "." + a.value("op", "?");
-      if (a.contains("arg")) s += "(" + a["arg"].dump() + ")";
+      if (a.contains("arg")) s += "(" + detail::jsonText(a["arg"]) + ")";
       else s += "()";
       if (a.contains("target") && a["target"].contains("object")) s += " on " + a["target"]["object"].get<std::string>();
       if (a.contains("target") && a["target"].contains("find"))
@@ -31,7 +31,7 @@ std::string valueText(const nlohmann::json& v) {
     for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + valueText(v[i]);
     return s + "]";
   }
-  return v.dump();
+  return detail::jsonText(v);
 }
 
 void describeObject(const ObjectDesc& d, const std::string& parent, std::ostream& out) {

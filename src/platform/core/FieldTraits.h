@@ -11,6 +11,9 @@
 namespace mv {
 
 namespace detail {
+/// A value as JSON text for a message; bytes that are not UTF-8 (a script's raw text) show as
+/// U+FFFD instead of throwing.
+std::string jsonText(const nlohmann::json& j);
 std::string expected(const char* what, const nlohmann::json& got);
 /// Reads "x" of {"x": "..."} when `j` is exactly such an object; empty otherwise.
 std::string singleKey(const nlohmann::json& j, const char* key);
@@ -27,7 +30,7 @@ struct FieldTraits<int32_t> {
         const int64_t v = j.get<int64_t>();
         if (v >= INT32_MIN && v <= INT32_MAX) return {};
       }
-      return "integer out of the 32-bit range: " + j.dump();
+      return "integer out of the 32-bit range: " + detail::jsonText(j);
     }
     return detail::expected("an integer", j);
   }

@@ -42,8 +42,12 @@ std::vector<std::string> Registry::names() const {
 
 namespace detail {
 
+std::string jsonText(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string expected(const char* what, const nlohmann::json& got) {
-  std::string shown = got.dump();
+  std::string shown = jsonText(got);
   if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
   return std::string("expected ") + what + ", got " + shown;
 }
