@@ -3,6 +3,9 @@
 # on) into build-fuzz/ (or $MORVALON_FUZZ_BUILD_DIR) and runs each for SECONDS (default 30).
 # Fails if any target finds a crash or a broken rule; the input is kept in build-fuzz/crashes/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template config script_line scenario
+# MORVALON_FUZZ_SEED=N fixes the fuzzers' random seed and MORVALON_FUZZ_RUNS=N stops each after
+# N inputs (SECONDS still bound it): CI runs the same inputs on every machine that way, so a red
+# run is a change's fault, not the dice's. Without them every run explores afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
@@ -47,6 +50,14 @@ extra() {  # scripts are short; a scenario may take a while under the sanitizers
   esac
 }
 
+runs() {  # MORVALON_FUZZ_RUNS is for the fastest targets; a scenario boots a game, so far fewer
+  case "$1" in
+    scenario) echo $(( MORVALON_FUZZ_RUNS / 500 + 1 )) ;;
+    scene) echo $(( MORVALON_FUZZ_RUNS / 8 + 1 )) ;;
+    *) echo "$MORVALON_FUZZ_RUNS" ;;
+  esac
+}
+
 mkdir -p "$build/crashes"
 failed=()
 for t in "${targets[@]}"; do
@@ -55,7 +66,10 @@ for t in "${targets[@]}"; do
   log="$build/fuzz_$t.log"
   echo "== fuzz_$t: ${seconds}s"
   # shellcheck disable=SC2046
-  if (cd "$build" && "./fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+  repeat=()
+  [ -n "${MORVALON_FUZZ_SEED:-}" ] && repeat+=("-seed=$MORVALON_FUZZ_SEED")
+  [ -n "${MORVALON_FUZZ_RUNS:-}" ] && repeat+=("-runs=$(runs "$t")")
+  if (cd "$build" && "./fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "${repeat[@]}" \
         -dict="$(dict "$t")" -artifact_prefix="$build/crashes/$t-" $(extra "$t") \
         "$work" $(seeds "$t")) >"$log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' '
