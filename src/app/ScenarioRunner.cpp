@@ -4,6 +4,7 @@
 #include "app/Window.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/TextInput.h"
 
 #include <charconv>  // Required for: std::from_chars()
@@ -369,6 +370,10 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     auto k = keyFromName(w[1]);
     if (!k) fail("unknown key \"" + w[1] + "\"");
     world().input().pressKey(*k);
+    if (*k == Key::Escape) {  // back, as the window's Escape and a phone's back button do
+      goBack(world());
+      honourQuit();
+    }
     return true;
   }
   if (cmd == "axis") {
@@ -385,8 +390,11 @@ bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
     if (!o) out_ << "ignored: no object " << w[1] << '\n';
     else if (!b) out_ << "ignored: " << w[1] << " has no button\n";
     else if (!o->activeInHierarchy()) out_ << "ignored: " << w[1] << " is not active\n";
-    else if (!b->interactable) out_ << "ignored: " << w[1] << " is not interactable\n";
-    else b->click();
+    else {
+      // a locked button answers with its hint, as in the window
+      if (!b->interactable) out_ << "ignored: " << w[1] << " is not interactable\n";
+      b->press();
+    }
     honourQuit();
     return true;
   }
@@ -586,6 +594,11 @@ std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t
     if (!e) fail("no sound effect \"" + w[i + 1] + "\" (known: " + effectNames() + ")");
     world();
     return formatInt(static_cast<int64_t>(game_->sounds().count(*e)));
+  }
+  if (what == "message") {
+    if (n != 1) fail("usage: message");
+    const BannerMessage* m = world().message();
+    return m ? formatJsonString(m->text) : "none";
   }
   if (what == "scene") {
     if (n != 1) fail("usage: scene");

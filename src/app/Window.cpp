@@ -14,6 +14,7 @@
 #include "app/SdlAudio.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -28,20 +29,6 @@ void popCodePoint(std::string& s) {
     s.pop_back();
     if ((c & 0xc0) != 0x80) break;
   }
-}
-
-/// The first of these buttons that is showing, pressed as a click would.
-bool clickFirstActive(World& w, std::initializer_list<std::pair<const char*, const char*>> paths) {
-  for (auto [parent, child] : paths) {
-    GameObject* o = w.find(parent);
-    if (o && child) o = o->findChild(child);
-    if (!o || !o->activeInHierarchy()) continue;
-    if (Button* b = o->getComponent<Button>(); b && b->interactable) {
-      b->click();
-      return true;
-    }
-  }
-  return false;
 }
 
 /// Draws the world into a canvas the size of the window's pixels and shows it.
@@ -245,7 +232,7 @@ struct GameWindow::Impl {
     if (GameObject* entry = renderer_->textInputAt(w, ref)) focus_ = entry->id();
     if (GameObject* b = renderer_->buttonAt(w, ref)) {
       if (b->getComponent<TextInput>()) focus_ = b->id();
-      b->getComponent<Button>()->click();
+      b->getComponent<Button>()->press();  // a locked one says why
     }
   }
 
@@ -292,7 +279,7 @@ struct GameWindow::Impl {
         break;
       case SDLK_ESCAPE:
         in.pressKey(Key::Escape);
-        clickFirstActive(world(), {{"PauseButton", nullptr}, {"PausePanel", "FortsetzenButton"}});
+        goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
         break;
       case SDLK_m: {
         in.pressKey(Key::M);

@@ -6,7 +6,9 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/OnStart.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -24,6 +26,8 @@ void registerEngineComponents(Registry& r) {
   r.add<Shape>("Shape");
   r.add<Trail>("Trail");
   r.add<Icon>("Icon");
+  r.add<BackKey>("BackKey");
+  r.add<Panel>("Panel");
 }
 
 }  // namespace mv

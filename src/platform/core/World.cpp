@@ -36,6 +36,14 @@ World::~World() {
   setEmptyRefLog(nullptr);
 }
 
+void World::reportProblem(const std::string& text, bool logIt) {
+  if (std::find(problemsTold_.begin(), problemsTold_.end(), text) != problemsTold_.end()) return;
+  problemsTold_.push_back(text);
+  if (logIt) log_.write(text);
+  say(text, Tone::Problem, 8.0f);
+  if (problemSink_) problemSink_(text);
+}
+
 // ---- the frame ------------------------------------------------------------------------------
 
 void World::frame(Nanos realDelta) {
@@ -205,7 +213,10 @@ void World::endOfFrame() {
     sceneRequested_ = false;
     std::string error;
     std::string name = std::move(requestedScene_);
-    if (!loadSceneNow(name, error)) log_.write("Scene load failed: " + error);
+    if (!loadSceneNow(name, error)) {
+      log_.write("Scene load failed: " + error);
+      reportProblem("Die Szene \"" + name + "\" konnte nicht geladen werden: " + error, false);
+    }
   }
   store_.commit();
   if (notifications_) notifications_->deliverDue(clock_.now());

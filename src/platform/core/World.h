@@ -9,6 +9,7 @@
 //   6. end of frame: pending destroys, then a requested scene load, then the save-store commit
 #pragma once
 
+#include <functional>     // Required for: std::function
 #include <memory>         // Required for: std::unique_ptr
 #include <optional>       // Required for: std::optional
 #include <string>         // Required for: std::string
@@ -27,6 +28,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Banner.h"
 
 namespace mv {
 
@@ -132,6 +134,21 @@ class World {
   Sounds* sounds() { return sounds_; }
   void setSounds(Sounds* s) { sounds_ = s; }
 
+  // ---- what the player is told -----------------------------------------------------------
+  /// Shows `text` to the player for `seconds` of real time (the front end draws it).
+  void say(std::string text, Tone tone = Tone::Info, float seconds = 3.0f) {
+    banner_.say(std::move(text), tone, seconds, time_.realNow());
+  }
+  /// The message on screen now, or null.
+  const BannerMessage* message() { return banner_.current(time_.realNow()); }
+  Banner& banner() { return banner_; }
+  /// A problem the player must know about (a save that cannot be written, a scene that cannot be
+  /// loaded): the debug log, the screen, and the front end's problem sink (standard error).
+  /// Each text is told once per world; `logIt` false when the caller wrote its own log line.
+  void reportProblem(const std::string& text, bool logIt = true);
+  /// Where problems go besides the log and the screen (the program prints them on stderr).
+  void setProblemSink(std::function<void(std::string_view)> sink) { problemSink_ = std::move(sink); }
+
   /// The game's settings (assets/config.json with the user's overrides); an object, maybe empty.
   const nlohmann::json& config() const { return config_; }
   void setConfig(nlohmann::json config) { config_ = std::move(config); }
@@ -230,6 +247,9 @@ class World {
   nlohmann::json config_ = nlohmann::json::object();
   Notifications* notifications_ = nullptr;
   Sounds* sounds_ = nullptr;
+  Banner banner_;
+  std::function<void(std::string_view)> problemSink_;
+  std::vector<std::string> problemsTold_;
 };
 
 }  // namespace mv

@@ -18,6 +18,7 @@
 #include "platform/render/LookIndex.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -91,6 +92,7 @@ struct Renderer::Impl {
   uint64_t advanced = 0;  // trail steps taken; a trail not met in the latest one is gone
   uint32_t rng = 0x2545f491u;
   bool padLeft = false, padRight = false;
+  bool muted = false;
   const GameObject* focus = nullptr;
   LookIndex looks;
   std::vector<GameObject*> nearby;
@@ -605,10 +607,7 @@ struct Renderer::Impl {
     drawText(c, t.text, px, bold, cx, cy, col);
   }
 
-  static bool isPanel(const GameObject& o) {
-    const std::string& n = o.name();
-    return n.size() > 5 && n.compare(n.size() - 5, 5, "Panel") == 0 && !o.getComponent<Text>() && !o.getComponent<Button>();
-  }
+  static bool isPanel(const GameObject& o) { return o.getComponent<Panel>() != nullptr; }
 
   /// The card of a panel (an object named "…Panel" holding UI): the box around what it shows,
   /// reference units. Nested panels share their outer card (false for them and empty panels).
@@ -652,20 +651,15 @@ struct Renderer::Impl {
     return true;
   }
 
-  /// The panel shown over another one (its card covers part of an earlier card), or null. It
-  /// is modal: what lies below is dimmed and cannot be pressed.
+  /// The modal panel on top (the latest made that shows and holds something), or null: what
+  /// lies below it is dimmed and cannot be pressed.
   const GameObject* overlay(const std::vector<GameObject*>& ui, const std::vector<Placed>& placed) {
-    std::vector<UiBox> cards;
-    const GameObject* top = nullptr;
-    for (const GameObject* o : ui) {
+    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+      const Panel* p = (*it)->getComponent<Panel>();
       UiBox card;
-      if (!isPanel(*o) || !cardOf(*o, placed, card)) continue;
-      for (const UiBox& below : cards)
-        if (std::fabs(card.cx - below.cx) < card.hw + below.hw && std::fabs(card.cy - below.cy) < card.hh + below.hh)
-          top = o;
-      cards.push_back(card);
+      if (p && p->modal && cardOf(**it, placed, card)) return *it;
     }
-    return top;
+    return nullptr;
   }
 
   /// Every label, button, icon and the panels holding them, in creation order.
@@ -767,6 +761,7 @@ void Renderer::setPadsHeld(bool left, bool right) {
   impl_->padRight = right;
 }
 void Renderer::setFocus(const GameObject* focused) { impl_->focus = focused; }
+void Renderer::setMuted(bool muted) { impl_->muted = muted; }
 
 UiBox Renderer::buttonBox(const GameObject& button) { return impl_->buttonBox(button, 1.0f); }
 
@@ -784,7 +779,7 @@ GameObject* Renderer::buttonAt(World& world, Vec2 ref) {
   const auto placed = impl_->layoutButtons(world);
   const GameObject* modal = impl_->overlay(impl_->uiObjects(world), placed);
   for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-    if (it->obj->getComponent<Button>()->interactable && it->box.contains(ref) && (!modal || Impl::within(it->obj, modal)))
+    if (it->box.contains(ref) && (!modal || Impl::within(it->obj, modal)))
       return it->obj;
   return nullptr;
 }

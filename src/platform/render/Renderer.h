@@ -57,7 +57,8 @@ class Renderer {
   /// Where a world point is drawn in the target, through the scene's camera.
   static Vec2 worldToTarget(const World& world, const Viewport& vp, Vec2 point);
 
-  /// The topmost active, interactable button under a reference point, or null.
+  /// The topmost active button under a reference point, or null; a locked one too (pressing it
+  /// says its hint). Below a modal panel nothing is found.
   GameObject* buttonAt(World& world, Vec2 ref);
   /// The box a button covers, reference units (sized around its label).
   UiBox buttonBox(const GameObject& button);
@@ -71,6 +72,8 @@ class Renderer {
   void setPadsHeld(bool left, bool right);
   /// The object whose text entry has the keyboard (its caret is drawn), or none.
   void setFocus(const GameObject* focused);
+  /// Whether the sound is off: a small crossed-out speaker is drawn in the corner.
+  void setMuted(bool muted);
 
  private:
   struct Impl;

@@ -28,6 +28,15 @@ void Button::click() {
   runActions(world(), onClick, gameObject().name());
 }
 
+void Button::press() {
+  ++presses_;
+  if (interactable) {
+    click();
+  } else if (!hint.empty()) {
+    world().say(hint);
+  }
+}
+
 void OnStart::start() { runActions(world(), actions, gameObject().name()); }
 
 std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueContext& ctx) {

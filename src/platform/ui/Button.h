@@ -25,14 +25,32 @@ class Button final : public Component {
  public:
   bool interactable = true;
   std::vector<ButtonAction> onClick;
+  /// Said to the player when the button is pressed while it cannot be (a locked level).
+  std::string hint;
+  /// Width in reference units; 0: as wide as its label needs.
+  float width = 0.0f;
+  /// The button's face (the menus tint a reward that is ready, an item that is worn).
+  Color color{0.17f, 0.23f, 0.52f, 1.0f};
 
   /// Presses the button: nothing happens unless it is interactable. A target that is gone
   /// writes one warning line and the other actions still run.
   void click();
+  /// A player's press: clicks when interactable, otherwise says the hint (if any). Counted
+  /// either way, so the menu can answer presses that changed nothing.
+  void press();
+  /// How often a player pressed it (press()), interactable or not.
+  uint32_t presses() const { return presses_; }
 
   static void describe(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("hint", &Button::hint)
+        .field("width", &Button::width)
+        .field("color", &Button::color);
   }
+
+ private:
+  uint32_t presses_ = 0;
 };
 
 /// Runs wired actions in order; a target that is gone writes one warning naming `who`.

@@ -111,7 +111,7 @@ TEST_F(RenderedScene, TheMainMenuIsClearedWithItsCameraBackground) {
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
-TEST_F(RenderedScene, ADisabledButtonLooksGreyAndCannotBeHit) {
+TEST_F(RenderedScene, ADisabledButtonLooksGreyAndAPressOnlySaysItsHint) {
   boot("Mainmenu");
   GameObject* play = nullptr;
   for (GameObject* o : world().liveObjects())
@@ -131,7 +131,17 @@ TEST_F(RenderedScene, ADisabledButtonLooksGreyAndCannotBeHit) {
   EXPECT_NE(pack(enabled), pack(disabled));
   EXPECT_GT(enabled.b, enabled.r + 40) << "an enabled button is blue";
   EXPECT_LT(std::abs(disabled.r - disabled.b), 16) << "a disabled button is grey";
-  EXPECT_NE(renderer_.buttonAt(world(), centre), play);
+  // still found under the pointer, so that a press can say why nothing happens
+  ASSERT_EQ(renderer_.buttonAt(world(), centre), play);
+  Button* b = play->getComponent<Button>();
+  b->hint = "Noch gesperrt";
+  const std::string scene = world().sceneName();
+  b->press();
+  world().frame(16'666'667);
+  EXPECT_EQ(world().sceneName(), scene) << "a locked button ran its operation";
+  ASSERT_NE(world().message(), nullptr);
+  EXPECT_EQ(world().message()->text, "Noch gesperrt");
+  EXPECT_EQ(b->presses(), 1u);
 }
 
 TEST_F(RenderedScene, AHiddenPanelIsNotDrawnAndItsButtonsCannotBeHit) {
