@@ -5,7 +5,10 @@
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
+#include "menu/LockerView.h"
+#include "menu/SeasonView.h"
 #include "menu/Selector.h"
+#include "menu/ShopView.h"
 #include "menu/Spind.h"
 #include "shop/ParticleShop.h"
 #include "shop/ShopManager.h"
@@ -54,6 +57,9 @@ void registerGameComponents(Registry& r) {
   r.add<ParticleShop>("ParticleShop");
   r.add<PowerUpShop>("PowerUpShop");
   r.add<Spind>("Spind");
+  r.add<ShopView>("ShopView");
+  r.add<SeasonView>("SeasonView");
+  r.add<LockerView>("LockerView");
   r.add<AppRate>("AppRate");
   r.add<SeasonShop>("SeasonShop");
   r.add<RewardCode>("RewardCode");

@@ -90,6 +90,7 @@ class Inventory final : public Component {
     const char* buyButton;           ///< object name of the shop's buy button (shop skins)
     Ref<Button> Inventory::*buttonField;
     Ref<Button> Selector::*seasonButton;  ///< the season pass button (season skins)
+    const char* title;               ///< what the player calls it ("Mars")
   };
   static const std::vector<Skin>& skins();
 

@@ -12,15 +12,15 @@ const std::vector<ParticleInventory::Item>& ParticleInventory::items() {
   using P = ParticleInventory;
   static const std::vector<Item> table = {
       {"ColorParticle", &P::ColorParticle, &P::ColorParticleSel, "ColorParticleSelect", "Color Particle Ausgewählt",
-       "Color Particle", "ColorParticle gespeicchert", "ColorParticleKaufen", &P::ColorParticleButton, true},
+       "Color Particle", "ColorParticle gespeicchert", "ColorParticleKaufen", &P::ColorParticleButton, true, "Farbschweif"},
       {"FrozenStarParticle", &P::FrozenStarParticle, &P::FrozenStarParticleSel, "FrozenStarParticleSelect",
        "Frozen Star", "Frostiger Stern ", "FrozenStarParticle gespeicchert", "FrozenStarParticleKaufen",
-       &P::FrozenStarParticleButton, true},
+       &P::FrozenStarParticleButton, true, "Frostiger Stern"},
       {"ColorCubeParticle", &P::ColorCubeParticle, &P::ColorCubeParticleSel, "ColorCubeParticleSelect",
        "Color Cube Particle Ausgewählt", "Color Cube Particle ausgewählt!", "ColorCubeParticle gespeicchert",
-       "ColorCubeParticleKaufen", &P::ColorCubeParticleButton, true},
+       "ColorCubeParticleKaufen", &P::ColorCubeParticleButton, true, "Farbwürfel"},
       {"FrozenAmmo", &P::FrozenAmmo, &P::FrozenAmmoSel, "FrozenAmmoSelect", "Frozen Ammo Ausgewählt",
-       "Frozen Ammo ausgewählt!", "FrozenAmmo gespeicchert", "FrozenAmmoKaufen", &P::FrozenAmmoButton, false},
+       "Frozen Ammo ausgewählt!", "FrozenAmmo gespeicchert", "FrozenAmmoKaufen", &P::FrozenAmmoButton, false, "Frost-Munition"},
   };
   return table;
 }

@@ -60,6 +60,7 @@ class ParticleInventory final : public Component {
     const char* buyButton;
     Ref<Button> ParticleInventory::*buttonField;
     bool trail;  ///< shares the equipped-trail slot
+    const char* title;  ///< what the player calls it ("Farbschweif")
   };
   static const std::vector<Item>& items();
 

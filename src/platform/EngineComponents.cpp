@@ -5,7 +5,11 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Shape.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FieldText.h"
+#include "platform/ui/HideAfter.h"
+#include "platform/ui/LatestLabel.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/OnStart.h"
 #include "platform/ui/Panel.h"
@@ -20,6 +24,7 @@ void registerEngineComponents(Registry& r) {
   r.add<TextInput>("TextInput");
   r.add<Button>("Button");
   r.add<OnStart>("OnStart");
+  r.add<HideAfter>("HideAfter");
   r.add<Rigidbody2D>("Rigidbody2D");
   r.add<CircleCollider2D>("CircleCollider2D");
   r.add<BoxCollider2D>("BoxCollider2D");
@@ -28,6 +33,9 @@ void registerEngineComponents(Registry& r) {
   r.add<Icon>("Icon");
   r.add<BackKey>("BackKey");
   r.add<Panel>("Panel");
+  r.add<Backdrop>("Backdrop");
+  r.add<LatestLabel>("LatestLabel");
+  r.add<FieldText>("FieldText");
 }
 
 }  // namespace mv

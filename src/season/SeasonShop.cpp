@@ -26,26 +26,47 @@ struct Reward {
   const char* button;
   bool collectedLine;
   bool savesSeason;
+  const char* gift;  ///< what the season panel says it gives
 };
 
 const Reward kRewards[] = {
-    {"BattlePassBelohnungLvl1", 1, true, Grant::WaterDessertSkin, 0, nullptr, "SeasonPassLvl1Button", true, false},
-    {"BattlePassBelohnungLvl2", 2, true, Grant::Monde, 100, &SeasonInventory::Monde100SeasonPass, "SeasonPassLvl2Button", true, true},
-    {"FreePassBelohnungLvl2", 2, false, Grant::Monde, 50, &SeasonInventory::Monde50FreePass, "FreePassLvl2Button", true, true},
-    {"BattlePassBelohnungLvl3", 3, true, Grant::XP, 1000, &SeasonInventory::XP1KSeasonPass, "SeasonPassLvl3Button", true, true},
-    {"BattlePassBelohnungLvl4", 4, true, Grant::Flag, 0, &SeasonInventory::Particle1, "SeasonPassLvl4Button", true, true},
-    {"FreePassBelohnungLvl4", 4, true, Grant::XP, 500, &SeasonInventory::XP500FreePass, "FreePassLvl4Button", true, true},
-    {"BattlePassBelohnungLvl5", 5, true, Grant::Flag, 0, &SeasonInventory::DoubleMonde, "SeasonPassLvl5Button", true, true},
-    {"BattlePassBelohnungLvl6", 6, true, Grant::Sonnen, 50, &SeasonInventory::Sonnen50BattlePass, "SeasonPassLvl6Button", true, true},
-    {"BattlePassBelohnungLvl7", 7, true, Grant::Monde, 150, &SeasonInventory::Monde150SeasonPass, "SeasonPassLvl7Button", true, true},
-    {"FreePassBelohnungLvl7", 7, false, Grant::Monde, 75, &SeasonInventory::Monde75FreePass, "FreePassLvl7Button", true, true},
-    {"BattlePassBelohnungLvl8", 8, true, Grant::Sonnen, 100, &SeasonInventory::Sonnen100BattlePass, "SeasonPassLvl8Button", true, true},
-    {"FreePassBelohnungLvl9", 9, false, Grant::Sonnen, 100, &SeasonInventory::Sonnen100FreePass, "FreePassLvl9Button", true, true},
-    {"BattlePassBelohnungLvl9", 9, true, Grant::StarParticle, 0, nullptr, "SeasonPassLvl9Button", true, true},
-    {"BattlePassBelohnungLvl10", 10, true, Grant::CartoonSkin, 0, nullptr, "SeasonPassLvl10Button", false, true},
+    {"BattlePassBelohnungLvl1", 1, true, Grant::WaterDessertSkin, 0, nullptr, "SeasonPassLvl1Button", true, false, "Wasser-Wüste-Skin"},
+    {"BattlePassBelohnungLvl2", 2, true, Grant::Monde, 100, &SeasonInventory::Monde100SeasonPass, "SeasonPassLvl2Button", true, true, "+100 Monde"},
+    {"FreePassBelohnungLvl2", 2, false, Grant::Monde, 50, &SeasonInventory::Monde50FreePass, "FreePassLvl2Button", true, true, "+50 Monde"},
+    {"BattlePassBelohnungLvl3", 3, true, Grant::XP, 1000, &SeasonInventory::XP1KSeasonPass, "SeasonPassLvl3Button", true, true, "+1000 XP"},
+    {"BattlePassBelohnungLvl4", 4, true, Grant::Flag, 0, &SeasonInventory::Particle1, "SeasonPassLvl4Button", true, true, "Season-Schweif"},
+    {"FreePassBelohnungLvl4", 4, true, Grant::XP, 500, &SeasonInventory::XP500FreePass, "FreePassLvl4Button", true, true, "+500 XP"},
+    {"BattlePassBelohnungLvl5", 5, true, Grant::Flag, 0, &SeasonInventory::DoubleMonde, "SeasonPassLvl5Button", true, true, "Doppelte Monde"},
+    {"BattlePassBelohnungLvl6", 6, true, Grant::Sonnen, 50, &SeasonInventory::Sonnen50BattlePass, "SeasonPassLvl6Button", true, true, "+50 Sonnen"},
+    {"BattlePassBelohnungLvl7", 7, true, Grant::Monde, 150, &SeasonInventory::Monde150SeasonPass, "SeasonPassLvl7Button", true, true, "+150 Monde"},
+    {"FreePassBelohnungLvl7", 7, false, Grant::Monde, 75, &SeasonInventory::Monde75FreePass, "FreePassLvl7Button", true, true, "+75 Monde"},
+    {"BattlePassBelohnungLvl8", 8, true, Grant::Sonnen, 100, &SeasonInventory::Sonnen100BattlePass, "SeasonPassLvl8Button", true, true, "+100 Sonnen"},
+    {"FreePassBelohnungLvl9", 9, false, Grant::Sonnen, 100, &SeasonInventory::Sonnen100FreePass, "FreePassLvl9Button", true, true, "+100 Sonnen"},
+    {"BattlePassBelohnungLvl9", 9, true, Grant::StarParticle, 0, nullptr, "SeasonPassLvl9Button", true, true, "Sternen-Schweif"},
+    {"BattlePassBelohnungLvl10", 10, true, Grant::CartoonSkin, 0, nullptr, "SeasonPassLvl10Button", false, true, "Cartoon-Skin"},
 };
 
 }  // namespace
+
+std::size_t SeasonShop::rewardCount() { return std::size(kRewards); }
+
+SeasonShop::RewardInfo SeasonShop::rewardInfo(std::size_t row) {
+  const Reward& r = kRewards[row];
+  return {r.op, r.level, r.needsPass, r.button, r.gift};
+}
+
+bool SeasonShop::collected(std::size_t row) const {
+  const Reward& r = kRewards[row];
+  const Inventory* inv = myInventory.get();
+  const SeasonInventory* season = mySeasonInventory.get();
+  if (!inv || !season) return false;
+  switch (r.grant) {
+    case Grant::WaterDessertSkin: return inv->WaterDessertSkin;
+    case Grant::CartoonSkin: return inv->CartoonSkin;
+    case Grant::StarParticle: return season->StarParticle;
+    default: return r.record && season->*r.record;
+  }
+}
 
 void SeasonShop::start() {
   myInventory.reset(componentOf<Inventory>("Inventory"));

@@ -20,6 +20,19 @@ class SeasonShop final : public Component {
   /// The reward of row `row` of the reward table, for a button that needs level `AktivesLvl`.
   void reward(std::size_t row, int32_t AktivesLvl);
 
+  /// A reward as the season panel shows it.
+  struct RewardInfo {
+    const char* op;      ///< the operation its button calls
+    int level;           ///< the level in its name
+    bool needsPass;
+    const char* button;  ///< the reward button's object name
+    const char* gift;    ///< what it gives, in the player's words
+  };
+  static std::size_t rewardCount();
+  static RewardInfo rewardInfo(std::size_t row);
+  /// Whether the reward of `row` has been collected (its record, or the skin or trail owned).
+  bool collected(std::size_t row) const;
+
   static void describe(TypeBuilder<SeasonShop>& t);
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LookIndex.h"
 #include "platform/render/Shape.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
@@ -96,7 +97,11 @@ struct Renderer::Impl {
   const GameObject* focus = nullptr;
   LookIndex looks;
   std::vector<GameObject*> nearby;
-  std::unordered_map<const Template*, std::unique_ptr<Shape>> iconLooks;
+  struct IconLook {
+    std::unique_ptr<Shape> shape;
+    std::unique_ptr<Trail> trail;  // a trail's template has no shape: a sample of its particles
+  };
+  std::unordered_map<const Template*, IconLook> iconLooks;
 
   ~Impl() {
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
@@ -146,20 +151,28 @@ struct Renderer::Impl {
     return f;
   }
 
-  /// The label's coverage mask, rendered once per text, size and weight.
-  const Mask* text(const std::string& s, int px, bool bold) {
+  /// The label's coverage mask, rendered once per text, size, weight and wrap width (0: lines
+  /// break only at '\n'). Wrapped lines are centred.
+  const Mask* text(const std::string& s, int px, bool bold, int wrap = 0) {
     if (s.empty()) return nullptr;
     TTF_Font* f = font(px, bold);
     if (!f) return nullptr;
     std::string key = s;
     key += '\x01';
     key += std::to_string(px * 2 + (bold ? 1 : 0));
+    key += '/';
+    key += std::to_string(wrap);
     auto it = glyphCache.find(key);
     if (it != glyphCache.end()) return &it->second;
     if (glyphCache.size() > 4000) glyphCache.clear();  // scores change every frame: keep it bounded
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surf = s.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, 0)
-                                                          : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    SDL_Surface* surf = nullptr;
+    if (wrap > 0 || s.find('\n') != std::string::npos) {
+      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+      surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(std::max(0, wrap)));
+    } else {
+      surf = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    }
     Mask m;
     if (surf) {
       SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -181,15 +194,40 @@ struct Renderer::Impl {
   }
 
   /// Width and height of a label in target pixels (estimated when no font is there).
-  std::pair<int, int> measure(const std::string& s, int px, bool bold) {
-    if (const Mask* m = text(s, px, bold); m && m->w > 0) return {m->w, m->h};
-    int chars = 0;
-    for (unsigned char c : s) chars += (c & 0xc0) != 0x80;
-    return {static_cast<int>(chars * px * 0.58f), static_cast<int>(px * 1.2f)};
+  std::pair<int, int> measure(const std::string& s, int px, bool bold, int wrap = 0) {
+    if (const Mask* m = text(s, px, bold, wrap); m && m->w > 0) return {m->w, m->h};
+    int chars = 0, lines = 1;
+    for (unsigned char c : s) {
+      chars += (c & 0xc0) != 0x80;
+      lines += c == '\n';
+    }
+    int w = static_cast<int>(chars * px * 0.58f / lines);
+    if (wrap > 0 && w > wrap) {
+      lines = (w + wrap - 1) / wrap;
+      w = wrap;
+    }
+    return {w, static_cast<int>(px * 1.2f * lines)};
   }
 
-  void drawText(Canvas& c, const std::string& s, int px, bool bold, float cx, float cy, Rgba color) {
-    const Mask* m = text(s, px, bold);
+  /// How a label fits `room` pixels: its size and, when one line is too long, the wrap width.
+  /// A long message breaks into two lines before it shrinks.
+  struct Fit {
+    int px;
+    int wrap;
+  };
+  Fit fitLabel(const std::string& s, int px, bool bold, float room) {
+    if (s.empty() || room <= 0) return {px, 0};
+    const float w = static_cast<float>(measure(s, px, bold).first);
+    if (w <= room) return {px, 0};
+    // a few words shrink (a counter by the edge); a sentence breaks into lines first
+    if (std::count(s.begin(), s.end(), ' ') < 3) return {std::max(4, static_cast<int>(static_cast<float>(px) * room / w)), 0};
+    const int wrap = static_cast<int>(room);
+    if (w <= room * 1.9f) return {px, wrap};
+    return {std::max(4, static_cast<int>(static_cast<float>(px) * room * 1.9f / w)), wrap};
+  }
+
+  void drawText(Canvas& c, const std::string& s, int px, bool bold, float cx, float cy, Rgba color, int wrap = 0) {
+    const Mask* m = text(s, px, bold, wrap);
     if (!m || m->w == 0) return;
     const int x0 = static_cast<int>(std::lround(cx - m->w * 0.5f));
     const int y0 = static_cast<int>(std::lround(cy - m->h * 0.5f));
@@ -474,6 +512,10 @@ struct Renderer::Impl {
     for (GameObject* o : world.objectsOfType(world.registry().find<Button>()))
       if (!o->destroyed() && o->activeInHierarchy()) out.push_back({o, buttonBox(*o, 1.0f)});
     for (Placed& p : out) {
+      if (const Button* b = p.obj->getComponent<Button>(); b && b->width > 0) {
+        p.fit = labelFit(*p.obj, p.box);  // a fixed width: only the label adapts
+        continue;
+      }
       float limit = kReferenceWidth * 0.5f - std::fabs(p.box.cx) - 4.0f;
       for (const Placed& q : out)
         if (&q != &p && std::fabs(q.box.cy - p.box.cy) < (p.box.hh + q.box.hh) * 0.8f && q.box.cx != p.box.cx)
@@ -487,7 +529,8 @@ struct Renderer::Impl {
     for (Placed& p : out)
       for (const Placed& q : out)
         if (std::fabs(q.box.cy - p.box.cy) < 1.0f && std::fabs(q.box.cx - p.box.cx) < 160.0f && q.fit < p.fit) {
-          p.box.hw = std::max(p.box.hw * q.fit / p.fit, p.box.hh);
+          const Button* b = p.obj->getComponent<Button>();
+          if (!b || b->width <= 0) p.box.hw = std::max(p.box.hw * q.fit / p.fit, p.box.hh);
           p.fit = q.fit;
         }
     return out;
@@ -495,6 +538,7 @@ struct Renderer::Impl {
 
   UiBox buttonBox(const GameObject& o, float scale) {
     const Text* label = o.getComponent<Text>();
+    const Button* button = o.getComponent<Button>();
     const Vec3 p = o.transform().position();
     const int fs = label ? label->fontSize : 28;
     float tw = 0, th = static_cast<float>(fs) * 1.2f;
@@ -504,9 +548,19 @@ struct Renderer::Impl {
       tw = w / scale;
       th = h / scale;
     }
-    const float hw = std::max(tw * 0.5f + fs * 0.45f, fs * 1.1f);
+    float hw = std::max(tw * 0.5f + fs * 0.45f, fs * 1.1f);
+    if (button && button->width > 0) hw = button->width * 0.5f;
     const float hh = std::max(th * 0.5f + fs * 0.35f, fs * 0.85f);
     return {p.x, p.y, hw, hh};
+  }
+
+  /// How much a button's label must shrink to stay inside its box (a fixed width, a narrowed row).
+  float labelFit(const GameObject& o, const UiBox& box) {
+    const Text* label = o.getComponent<Text>();
+    if (!label || label->text.empty()) return 1.0f;
+    const float tw = static_cast<float>(measure(label->text, std::max(4, label->fontSize), true).first);
+    const float room = box.hw * 2.0f - label->fontSize * 0.6f;
+    return tw > room && room > 0 ? std::max(0.45f, room / tw) : 1.0f;
   }
 
   void drawButton(Canvas& c, const Viewport& vp, const Placed& placed, const Button& b, const Text* label) {
@@ -514,10 +568,12 @@ struct Renderer::Impl {
     const float cx = vp.x + vp.w * 0.5f + box.cx * vp.scale, cy = vp.y + vp.h * 0.5f - box.cy * vp.scale;
     const float hw = box.hw * vp.scale, hh = box.hh * vp.scale, rad = std::min(hh, 16.0f * vp.scale);
     if (b.interactable) {
+      const Color face = b.color;
+      const Color rim = mix(face, Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.6f);
       c.fillRoundRect(cx - hw, cy - hh + 3 * vp.scale, cx + hw, cy + hh + 3 * vp.scale, rad, {0, 0, 0, 90});
-      c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, rad, {120, 150, 255, 255});
+      c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, rad, toRgba(rim));
       c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy + hh - 2 * vp.scale,
-                      rad - 2 * vp.scale, {44, 58, 132, 255});
+                      rad - 2 * vp.scale, toRgba(face));
       c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy, rad - 2 * vp.scale,
                       {255, 255, 255, 22});
     } else {
@@ -533,21 +589,24 @@ struct Renderer::Impl {
     }
   }
 
-  /// The frame of a text entry, reference units: wide enough to type into when empty.
+  /// The frame of a text entry, reference units: its own width, whatever is typed into it.
   UiBox entryBox(const GameObject& o, const Text& t) {
     const Vec3 p = o.transform().position();
+    const TextInput* in = o.getComponent<TextInput>();
     const int px = std::max(4, t.fontSize);
-    const auto [w, h] = measure(t.text.empty() ? std::string("M") : t.text, px, false);
-    return {p.x, p.y, std::max(w * 0.5f + 14.0f, 120.0f), h * 0.5f + 8.0f};
+    const float h = static_cast<float>(measure("M", px, false).second);
+    const float width = in && in->width > 0 ? in->width : 360.0f;
+    return {p.x, p.y, std::min(width, kReferenceWidth - 20.0f) * 0.5f, h * 0.5f + 8.0f};
   }
 
   /// The Shape of an icon's template, made once per template (null: the template has none).
-  const Shape* iconLook(const Icon& icon, World& world) {
+  /// The look of an icon's template, made once per template: its Shape, else its Trail.
+  const IconLook* iconLook(const Icon& icon, World& world) {
     const Template* t = icon.look.ptr.get();
     if (!t) return nullptr;
     auto it = iconLooks.find(t);
-    if (it != iconLooks.end()) return it->second.get();
-    std::unique_ptr<Shape> look;
+    if (it != iconLooks.end()) return &it->second;
+    IconLook look;
     struct Values : ValueContext {
       explicit Values(const Registry& r) : reg(r) {}
       bool hasObject(std::string_view) const override { return false; }
@@ -561,50 +620,96 @@ struct Renderer::Impl {
       const Registry& reg;
     } values(world.registry());
     const TypeInfo* shapeType = world.registry().find<Shape>();
-    for (const ComponentDesc& cd : t->root.components)
+    const TypeInfo* trailType = world.registry().find<Trail>();
+    for (const ComponentDesc& cd : t->root.components) {
       if (cd.type == shapeType) {
-        look = std::make_unique<Shape>();
-        for (const auto& [field, value] : cd.values) field->assign(*look, value, values);
+        look.shape = std::make_unique<Shape>();
+        for (const auto& [field, value] : cd.values) field->assign(*look.shape, value, values);
+      } else if (cd.type == trailType) {
+        look.trail = std::make_unique<Trail>();
+        for (const auto& [field, value] : cd.values) field->assign(*look.trail, value, values);
       }
-    if (!look) warn("icon " + t->file, "Icon: the template " + t->file + " has no Shape to show");
-    return (iconLooks[t] = std::move(look)).get();
+    }
+    if (!look.shape && !look.trail)
+      warn("icon " + t->file, "Icon: the template " + t->file + " has no Shape or Trail to show");
+    return &(iconLooks[t] = std::move(look));
   }
 
   void drawIcon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world) {
-    const Shape* look = iconLook(icon, world);
+    const IconLook* look = iconLook(icon, world);
     if (!look) return;
     const Vec3 p = o.transform().position();
     const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
-    const float unit = look->kind == ShapeKind::Box ? look->size.y * 0.5f : look->radius;
+    if (!look->shape) {
+      if (look->trail) drawTrailIcon(c, *look->trail, cx, cy, icon.size * vp.scale);
+      return;
+    }
+    const float unit = look->shape->kind == ShapeKind::Box ? look->shape->size.y * 0.5f : look->shape->radius;
     if (unit <= 0) return;
-    drawShape(c, o, *look, cx, cy, icon.size * vp.scale / unit, world);
+    drawShape(c, o, *look->shape, cx, cy, icon.size * vp.scale / unit, world);
+  }
+
+  /// A trail as a picture: a short comet tail of its particles, from the upper right down to
+  /// the lower left, old ones smaller and fading (the same every frame).
+  void drawTrailIcon(Canvas& c, const Trail& t, float cx, float cy, float radius) {
+    TrailState st;
+    const int n = 14;
+    for (int i = 0; i < n; ++i) {
+      Particle q;
+      q.age = t.lifetime * static_cast<float>(i) / n;
+      const float k = static_cast<float>(i) / (n - 1);
+      q.pos = {(0.55f - 1.25f * k) + (hashUnit(i, 5, 9) - 0.5f) * 0.25f,
+               -(0.55f - 1.25f * k) + (hashUnit(i, 6, 9) - 0.5f) * 0.25f};
+      q.hue = hashUnit(i, 7, 9);
+      st.particles.push_back(q);
+    }
+    Trail shown = t;
+    shown.size = 0.2f;
+    const Viewport unit{static_cast<int>(cx) - 1, static_cast<int>(cy) - 1, 2, 2, 1.0f};
+    drawTrail(c, st, shown, Vec2{}, unit, radius);
   }
 
   void drawLabel(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t) {
     const Vec3 p = o.transform().position();
     const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
-    int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
+    const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
     const bool bold = t.fontSize >= 40;
-    const bool entry = o.getComponent<TextInput>() != nullptr;
-    if (!entry && !t.text.empty()) {  // a line too long for the screen shrinks until it fits
-      const float room = vp.w - 2.0f * std::fabs(p.x) * vp.scale - 20.0f * vp.scale;
-      const float w = measure(t.text, px, bold).first;
-      if (room > 0 && w > room) px = std::max(4, static_cast<int>(static_cast<float>(px) * room / w));
+    const Rgba col = toRgba(t.color);
+    const Rgba shadow{0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)};
+    if (o.getComponent<TextInput>()) {
+      drawEntry(c, vp, o, t, px, cx, cy, col);
+      return;
     }
-    if (entry) {
-      const auto [w, h] = measure(t.text.empty() ? std::string("M") : t.text, px, false);
-      const UiBox box = entryBox(o, t);
-      const float hw = box.hw * vp.scale, hh = box.hh * vp.scale;
-      c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 8 * vp.scale, focus == &o ? Rgba{160, 190, 255, 255} : Rgba{90, 100, 140, 255});
-      c.fillRoundRect(cx - hw + 2, cy - hh + 2, cx + hw - 2, cy + hh - 2, 7 * vp.scale, {16, 20, 40, 255});
-      if (focus == &o && (frameNo / 30) % 2 == 0) {
-        const float x = cx + (t.text.empty() ? 0 : w * 0.5f) + 2 * vp.scale;
-        c.fillRect(x, cy - h * 0.4f, x + 2 * vp.scale, cy + h * 0.4f, {230, 235, 255, 255});
-      }
+    // a line too long for the screen breaks in two, then shrinks until it fits
+    const float room = vp.w - 2.0f * std::fabs(p.x) * vp.scale - 20.0f * vp.scale;
+    const Fit fit = fitLabel(t.text, px, bold, room);
+    drawText(c, t.text, fit.px, bold, cx + 1.5f * vp.scale, cy + 1.5f * vp.scale, shadow, fit.wrap);
+    drawText(c, t.text, fit.px, bold, cx, cy, col, fit.wrap);
+  }
+
+  /// A text entry: a frame of its own width; text longer than the frame scrolls so that its end
+  /// (where the caret is) stays in view, and nothing is drawn outside the frame.
+  void drawEntry(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, int px, float cx, float cy,
+                 Rgba col) {
+    const UiBox box = entryBox(o, t);
+    const float hw = box.hw * vp.scale, hh = box.hh * vp.scale;
+    const bool focused = focus == &o;
+    c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 8 * vp.scale, focused ? Rgba{160, 190, 255, 255} : Rgba{90, 100, 140, 255});
+    c.fillRoundRect(cx - hw + 2, cy - hh + 2, cx + hw - 2, cy + hh - 2, 7 * vp.scale, {16, 20, 40, 255});
+    const float inner = hw - 10.0f * vp.scale;
+    const auto [w, h] = measure(t.text.empty() ? std::string("M") : t.text, px, false);
+    const float textW = t.text.empty() ? 0.0f : static_cast<float>(w);
+    // centred while it fits; once longer, its end sits at the frame's right edge
+    const float tx = textW <= 2 * inner - 6 * vp.scale ? cx : cx + inner - 6 * vp.scale - textW * 0.5f;
+    const int x0 = c.clipX0(), y0 = c.clipY0(), x1 = c.clipX1(), y1 = c.clipY1();
+    c.setClip(std::max(x0, static_cast<int>(cx - inner)), std::max(y0, static_cast<int>(cy - hh)),
+              std::min(x1, static_cast<int>(cx + inner)), std::min(y1, static_cast<int>(cy + hh)));
+    drawText(c, t.text, px, false, tx, cy, col);
+    if (focused && (frameNo / 30) % 2 == 0) {
+      const float x = std::min(tx + textW * 0.5f + 2 * vp.scale, cx + inner - 3 * vp.scale);
+      c.fillRect(x, cy - h * 0.4f, x + 2 * vp.scale, cy + h * 0.4f, {230, 235, 255, 255});
     }
-    Rgba col = toRgba(t.color);
-    drawText(c, t.text, px, bold, cx + 1.5f * vp.scale, cy + 1.5f * vp.scale, {0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)});
-    drawText(c, t.text, px, bold, cx, cy, col);
+    c.setClip(x0, y0, x1, y1);
   }
 
   static bool isPanel(const GameObject& o) { return o.getComponent<Panel>() != nullptr; }
@@ -698,6 +803,47 @@ struct Renderer::Impl {
     c.fillRoundRect(sx0, sy0, sx1, sy1, r, {120, 150, 255, 70});
     c.fillRoundRect(sx0 + 2 * vp.scale, sy0 + 2 * vp.scale, sx1 - 2 * vp.scale, sy1 - 2 * vp.scale, r - 2 * vp.scale,
                     {10, 13, 32, static_cast<uint8_t>(modal ? 245 : 170)});
+  }
+
+  void drawBackdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b) {
+    const Vec3 p = o.transform().position();
+    const float cx = vp.x + vp.w * 0.5f + p.x * vp.scale, cy = vp.y + vp.h * 0.5f - p.y * vp.scale;
+    const float hw = b.size.x * 0.5f * vp.scale, hh = b.size.y * 0.5f * vp.scale;
+    c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, b.radius * vp.scale, toRgba(b.color));
+  }
+
+  /// The message on screen: a card along the bottom edge, over everything, in its tone's colour.
+  void drawBanner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
+    const float room = 480.0f * vp.scale;
+    const int px = std::max(4, static_cast<int>(std::lround(20.0f * vp.scale)));
+    const Fit fit = fitLabel(m.text, px, true, room);
+    const auto [w, h] = measure(m.text, fit.px, true, fit.wrap);
+    const float hw = std::max(w * 0.5f + 18.0f * vp.scale, 120.0f * vp.scale), hh = h * 0.5f + 10.0f * vp.scale;
+    const float cx = vp.x + vp.w * 0.5f, cy = vp.y + vp.h - 12.0f * vp.scale - hh;
+    const Rgba edge = m.tone == Tone::Problem ? Rgba{255, 120, 90, 255}
+                      : m.tone == Tone::Good ? Rgba{110, 220, 140, 255}
+                                             : Rgba{150, 175, 255, 255};
+    c.fillRoundRect(cx - hw, cy - hh + 3 * vp.scale, cx + hw, cy + hh + 3 * vp.scale, 14 * vp.scale, {0, 0, 0, 110});
+    c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 14 * vp.scale, edge);
+    c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy + hh - 2 * vp.scale,
+                    12 * vp.scale, {14, 17, 38, 250});
+    drawText(c, m.text, fit.px, true, cx, cy, {245, 246, 255, 255}, fit.wrap);
+  }
+
+  /// A crossed-out speaker in the top left corner, under the wallet, while the sound is off.
+  void drawMuted(Canvas& c, const Viewport& vp) {
+    const float s = vp.scale, cx = vp.x + 22.0f * s, cy = vp.y + 78.0f * s;
+    const Rgba ink{230, 235, 255, 230};
+    c.fillRoundRect(cx - 16 * s, cy - 14 * s, cx + 16 * s, cy + 14 * s, 7 * s, {10, 13, 32, 190});
+    c.fillRect(cx - 10 * s, cy - 4 * s, cx - 5 * s, cy + 4 * s, ink);
+    for (float t = 0; t <= 1.0f; t += 0.08f) {  // the cone
+      const float x = cx - 5 * s + t * 7 * s, half = (4 + t * 5) * s;
+      c.fillRect(x, cy - half, x + 1.2f * s, cy + half, ink);
+    }
+    for (float t = -1.0f; t <= 1.0f; t += 0.1f) {  // the cross
+      c.fillCircle(cx + 7 * s + t * 4 * s, cy + t * 4 * s, 1.3f * s, {255, 120, 100, 255});
+      c.fillCircle(cx + 7 * s + t * 4 * s, cy - t * 4 * s, 1.3f * s, {255, 120, 100, 255});
+    }
   }
 
   void drawPad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left) {
@@ -868,6 +1014,9 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   }
   std::erase_if(m.trails, [&](const auto& kv) { return kv.second.seen != m.advanced; });
 
+  // the strips behind a run's counters and controls: the world passes under them
+  for (GameObject* o : world.objectsOfType(reg.find<Backdrop>()))
+    if (!o->destroyed() && o->activeInHierarchy()) m.drawBackdrop(c, vp, *o, *o->getComponent<Backdrop>());
   if (hasPads(world)) {
     m.drawPad(c, vp, leftPad(), m.padLeft, true);
     m.drawPad(c, vp, rightPad(), m.padRight, false);
@@ -888,6 +1037,8 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
       m.drawPanel(c, vp, *o, placed, o == modal);
     }
   }
+  if (m.muted) m.drawMuted(c, vp);
+  if (const BannerMessage* said = world.message()) m.drawBanner(c, vp, *said);
   c.resetClip();
 }
 

@@ -12,11 +12,14 @@ namespace mv {
 class TextInput final : public Component {
  public:
   int32_t maxLength = 32;  ///< characters kept (UTF-8 code points)
+  float width = 360.0f;    ///< the entry's frame, reference units; longer text scrolls inside it
 
   /// Replaces the entry's text (and so the label's), cut to maxLength characters.
   void replace(const std::string& text);
 
-  static void describe(TypeBuilder<TextInput>& t) { t.field("maxLength", &TextInput::maxLength); }
+  static void describe(TypeBuilder<TextInput>& t) {
+    t.field("maxLength", &TextInput::maxLength).field("width", &TextInput::width);
+  }
 };
 
 }  // namespace mv

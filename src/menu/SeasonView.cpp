@@ -1,0 +1,112 @@
+// SeasonView.cpp
+#include "menu/SeasonView.h"
+
+#include "inventory/Inventory.h"
+#include "inventory/MoneyUI.h"
+#include "season/SeasonInventory.h"
+#include "season/SeasonShop.h"
+
+namespace mv {
+
+void SeasonView::start() {
+  shop_.reset(componentOf<SeasonShop>("SeasonShop"));
+  wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
+  for (std::size_t row = 0; row < SeasonShop::rewardCount(); ++row) {
+    const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(row);
+    GameObject* o = find(info.button);
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    if (!b) continue;
+    Slot s;
+    s.button.object.reset(o);
+    s.button.presses = b->presses();
+    s.row = row;
+    // the level its button passes is the one that counts
+    s.level = !b->onClick.empty() && b->onClick.front().arg ? *b->onClick.front().arg : info.level;
+    if (b->hint.empty()) b->hint = std::string("Schon eingesammelt: ") + info.gift;
+    slots_.push_back(s);
+  }
+  const char* trails[] = {"Paricle1Select", "StarParticleSelect"};
+  for (int i = 0; i < 2; ++i) {
+    trailButtons_[i].object.reset(find(trails[i]));
+    if (GameObject* o = trailButtons_[i].object.get())
+      trailButtons_[i].presses = o->getComponent<Button>() ? o->getComponent<Button>()->presses() : 0;
+  }
+  if (SeasonShop* shop = shop_.get())
+    for (Slot& s : slots_) s.collected = shop->collected(s.row);
+}
+
+SeasonView::State SeasonView::stateOf(const Slot& s) const {
+  const SeasonShop* shop = shop_.get();
+  const Inventory* inv = Inventory::live(world());
+  const MoneyUI* m = wallet_.get();
+  if (shop && shop->collected(s.row)) return State::Collected;
+  if (SeasonShop::rewardInfo(s.row).needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
+  if (!m || m->AktivesLevel < s.level) return State::NeedsLevel;
+  return State::Ready;
+}
+
+void SeasonView::update() {
+  const Inventory* inv = Inventory::live(world());
+  const MoneyUI* m = wallet_.get();
+  const bool pass = inv && inv->Season1Pass;
+  for (Slot& s : slots_) {
+    const bool was = s.collected;
+    s.collected = shop_.get() && shop_.get()->collected(s.row);
+    if (s.button.pressedSince()) answer(s, was);
+    GameObject* o = s.button.object.get();
+    if (!o) continue;
+    const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(s.row);
+    const State st = stateOf(s);
+    const char* status = st == State::Collected   ? "✓ eingesammelt"
+                         : st == State::NeedsPass ? "Season Pass nötig"
+                         : st == State::Ready     ? "bereit – tippen!"
+                                                  : nullptr;
+    const std::string second = status ? status : "ab Level " + formatInt(s.level);
+    face::setText(o, std::string(info.gift) + "\n" + second);
+    face::setColor(o, st == State::Ready ? face::kReady : st == State::Collected ? face::kWorn : face::kLocked);
+  }
+  // the two season trails' buttons say which one is worn
+  const SeasonInventory* season = componentOf<SeasonInventory>("Inventory");
+  const bool worn[2] = {season && season->Particle1Sel, season && season->StarParticleSel};
+  const char* words[2] = {"Season-Schweif", "Sternen-Schweif"};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* o = trailButtons_[i].object.get();
+    if (!o) continue;
+    face::setText(o, std::string(worn[i] ? "✓ " : "") + words[i] + (worn[i] ? " angelegt" : " anlegen"));
+    face::setColor(o, worn[i] ? face::kWorn : face::kPlain);
+  }
+  if (GameObject* head = find("SeasonStatus"))
+    face::setText(head, "Dein Level: " + formatInt(m ? m->AktivesLevel : 0) + "  ·  " +
+                            (pass ? "Season Pass: aktiv ✓" : "ohne Season Pass"));
+  // the purchase panel: price from its button, and whether it is owned
+  if (GameObject* price = find("PassPreisAnzeige")) {
+    const GameObject* buy = find("Season1PassKaufen");
+    const Button* b = buy ? buy->getComponent<Button>() : nullptr;
+    const int32_t cost = b && !b->onClick.empty() && b->onClick.front().arg ? *b->onClick.front().arg : 0;
+    face::setText(price, pass ? std::string("Du besitzt den Season Pass ✓")
+                              : "Preis: " + formatInt(cost) + " Monde  ·  du hast " + formatInt(m ? m->Monde : 0));
+  }
+}
+
+void SeasonView::answer(const Slot& s, bool wasCollected) {
+  const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(s.row);
+  const Button* b = s.button.object.get() ? s.button.object.get()->getComponent<Button>() : nullptr;
+  if (s.collected && !wasCollected) {
+    world().say(std::string("Eingesammelt: ") + info.gift, Tone::Good);
+    return;
+  }
+  if (b && !b->interactable) return;  // it said its hint
+  switch (stateOf(s)) {
+    case State::Collected: world().say(std::string("Schon eingesammelt: ") + info.gift); break;
+    case State::NeedsPass: world().say("Dafür brauchst du den Season Pass"); break;
+    case State::NeedsLevel: {
+      const MoneyUI* m = wallet_.get();
+      world().say("Erreiche erst Level " + formatInt(s.level) + " (du bist Level " + formatInt(m ? m->AktivesLevel : 0) +
+                  ")");
+      break;
+    }
+    case State::Ready: break;
+  }
+}
+
+}  // namespace mv

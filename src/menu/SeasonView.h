@@ -1,0 +1,41 @@
+// SeasonView.h — the season pass as the player reads it: for every reward what it gives,
+// whether it needs the pass, and whether it is collected, locked or ready; the player's level
+// and pass on top; the pass's price and an answer to every reward press ("Erreiche erst
+// Level 4"). It reads the season shop, the inventories and the wallet and writes only faces and
+// messages.
+#pragma once
+
+#include <vector>  // Required for: std::vector
+
+#include "menu/MenuFace.h"
+
+namespace mv {
+
+class MoneyUI;
+class SeasonShop;
+
+class SeasonView final : public Component {
+ public:
+  void start() override;
+  void update() override;
+
+  static void describe(TypeBuilder<SeasonView>&) {}
+
+ private:
+  struct Slot {
+    face::Watched button;
+    std::size_t row = 0;   ///< row of the season shop's reward table
+    int32_t level = 0;     ///< the level its button asks for
+    bool collected = false;
+  };
+  enum class State : uint8_t { Collected, NeedsPass, NeedsLevel, Ready };
+  State stateOf(const Slot& s) const;
+  void answer(const Slot& s, bool wasCollected);
+
+  std::vector<Slot> slots_;
+  face::Watched trailButtons_[2];
+  Ref<SeasonShop> shop_;
+  Ref<MoneyUI> wallet_;
+};
+
+}  // namespace mv
