@@ -104,8 +104,8 @@ void ShopView::answer(Purchase& p, int32_t before, int32_t now) {
     if (now > before) world().say("+" + formatInt(now - before) + " Monde geschenkt!", Tone::Good);
     return;
   }
-  if (now < before) {  // paid: the shop may have locked the button behind the purchase
-    world().say("Gekauft! −" + formatInt(before - now) + " Monde", Tone::Good);
+  if (now == before - p.price) {  // paid: the shop may have locked the button behind the purchase
+    world().say("Gekauft! −" + formatInt(p.price) + " Monde", Tone::Good);
     return;
   }
   const Button* b = p.button.object.get() ? p.button.object.get()->getComponent<Button>() : nullptr;

@@ -732,6 +732,8 @@ struct Renderer::Impl {
         auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.obj == o; });
         if (it == placed.end()) continue;
         b = it->box;
+      } else if (const Text* t = o->getComponent<Text>(); t && o->getComponent<TextInput>()) {
+        b = entryBox(*o, *t);  // an entry keeps its frame whatever is typed
       } else if (const Text* t = o->getComponent<Text>()) {
         if (t->text.empty()) continue;
         const auto [w, h] = measure(t->text, std::max(4, t->fontSize), t->fontSize >= 40);

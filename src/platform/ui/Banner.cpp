@@ -6,7 +6,7 @@ namespace mv {
 void Banner::say(std::string text, Tone tone, float seconds, Nanos now) {
   if (text.empty()) return;
   current(now);  // what has run out goes first
-  BannerMessage m{std::move(text), tone, -1, secondsToNanos(seconds > 0 ? seconds : 3.0f), ++serial_};
+  BannerMessage m{std::move(text), tone, -1, secondsToNanos(seconds > 0 ? seconds : 3.0f), 0};
   // The same message again (a button pressed twice) only shows longer.
   for (BannerMessage& q : queue_)
     if (q.text == m.text && q.tone == m.tone) {
@@ -17,6 +17,7 @@ void Banner::say(std::string text, Tone tone, float seconds, Nanos now) {
     // answers replace answers that wait or show; problems keep their place
     std::erase_if(queue_, [](const BannerMessage& q) { return q.tone != Tone::Problem; });
   }
+  m.serial = ++serial_;
   queue_.push_back(std::move(m));
   if (queue_.size() > 8) queue_.erase(queue_.begin() + 1);  // a flood keeps the one on screen
   current(now);

@@ -439,3 +439,76 @@ TEST_F(RenderedScene, AScreenshotIsAValidPngFile) {
 
 }  // namespace
 }  // namespace mv
+
+namespace mv {
+namespace {
+
+// A long code typed into the entry: everything drawn stays inside the entry's frame, and the
+// end of what was typed (where the caret is) is what shows.
+TEST_F(RenderedScene, ATextEntryKeepsLongTextInsideItsFrame) {
+  boot("Mainmenu");
+  world().find("MenuPanel")->setActive(false);
+  world().find("RewardCodePanel")->setActive(true);
+  GameObject* entry = world().find("CodeText");
+  ASSERT_NE(entry, nullptr);
+  Text* t = entry->getComponent<Text>();
+  t->text.clear();
+  const Canvas empty = draw();
+  t->text = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  const Canvas full = draw();
+  const Frame c = uiToScreen(entry->transform().position().xy());
+  // the frame is 360 reference units wide: nothing beyond it (and a little margin) changes
+  EXPECT_TRUE(sameRegion(empty, full, 0, c.y - 30, c.x - 185, c.y + 30)) << "the text spilled out on the left";
+  EXPECT_TRUE(sameRegion(empty, full, c.x + 185, c.y - 30, 540, c.y + 30)) << "the text spilled out on the right";
+  EXPECT_FALSE(sameRegion(empty, full, c.x - 150, c.y - 15, c.x + 150, c.y + 15)) << "the text is not drawn";
+}
+
+// The message on screen is drawn over everything along the bottom edge, in its tone's colour,
+// and goes with its time.
+TEST_F(RenderedScene, AMessageShowsAlongTheBottomInItsToneAndGoes) {
+  boot("Mainmenu");
+  const Canvas before = draw();
+  world().say("Der Spielstand kann nicht gespeichert werden", Tone::Problem, 1.0f);
+  const Canvas said = draw();
+  EXPECT_FALSE(sameRegion(before, said, 0, 880, 540, 960)) << "no message at the bottom";
+  EXPECT_TRUE(sameRegion(before, said, 0, 0, 540, 800)) << "the message covers more than the bottom strip";
+  // a problem's card has a warm edge
+  bool warm = false;
+  for (int x = 20; x < 520 && !warm; ++x)
+    for (int y = 880; y < 960 && !warm; ++y) {
+      const Rgba p = said.at(x, y);
+      warm = p.r > 200 && p.g < 150 && p.b < 120;
+    }
+  EXPECT_TRUE(warm);
+  for (int i = 0; i < 61; ++i) world().frame(kNanosPerSecond / 60);
+  EXPECT_TRUE(sameRegion(before, draw(), 0, 880, 540, 960)) << "the message outstayed its second";
+}
+
+// A run's strips lie over the world and under the labels: a planet passing under the wallet is
+// darkened, the counters on the strip are drawn as bright as without a planet.
+TEST_F(RenderedScene, TheHudStripsLieBetweenTheWorldAndTheLabels) {
+  boot("EndlessSpace");
+  GameObject* label = world().find("MondAnzeige");
+  ASSERT_NE(label, nullptr);
+  const Vec2 ref = label->transform().position().xy();
+  const Canvas clear = draw();
+  // a bright planet right under the wallet strip, beside the number
+  Camera* cam = world().findObjectOfType<Camera>();
+  const Vec3 cp = cam->gameObject().transform().position();
+  const float ppu = 960.0f / (2.0f * cam->size);
+  std::string err;
+  GameObject* under = world().instantiate(TemplateRef{world().assets().templ("hazards/Enemy", err)},
+                                          {cp.x + (ref.x + 60.0f) / ppu, cp.y + ref.y / ppu, 0.0f});
+  ASSERT_NE(under, nullptr);
+  under->transform().setPosition({cp.x + (ref.x + 60.0f) / ppu, cp.y + ref.y / ppu, 0.0f});
+  world().frame(0);
+  const Canvas over = draw();
+  const Frame at = uiToScreen({ref.x + 60.0f, ref.y});
+  const Rgba seen = over.at(at.x, at.y);
+  // darker than the planet drawn in the open: the strip covers it
+  EXPECT_LT(seen.r + seen.g + seen.b, 3 * 200) << "the planet is drawn over the wallet strip";
+  EXPECT_NE(pack(seen), pack(clear.at(at.x, at.y))) << "the planet is not there at all";
+}
+
+}  // namespace
+}  // namespace mv
