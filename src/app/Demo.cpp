@@ -1,10 +1,14 @@
 // Demo.cpp
 #include "app/Demo.h"
 
+#include <stdlib.h>  // Required for: mkdtemp()
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <vector>
 #include <ostream>
+#include <system_error>
+#include <vector>
 
 #include "inventory/MoneyUI.h"
 #include "platform/render/Canvas.h"
@@ -49,6 +53,66 @@ float steer(World& w, const GameObject& planet) {
 
 namespace {
 
+/// A folder of the system's temporary ones, removed with all it holds when this goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / "morvalon-demo-XXXXXX").string();
+    if (ec) {
+      error_ = ec.message();
+    } else if (::mkdtemp(name.data()) == nullptr) {
+      error_ = std::generic_category().message(errno);
+    } else {
+      path_ = name;
+    }
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  /// Empty when it could not be made; then error() says why.
+  const std::filesystem::path& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string error_;
+};
+
+/// Copies the save (with its write-ahead log, which may hold its last frames) to `copy`.
+/// Returns what the demo says about it; `copy` is left unmade when there is nothing to copy.
+std::string copySave(const std::filesystem::path& save, const std::filesystem::path& copy) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(save, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return "demo: cannot look at your save " + save.string() + " (" + ec.message() + "); playing on a fresh one in " +
+           copy.parent_path().string() + ", removed afterwards; your save is left as it was";
+  }
+  if (!fs::exists(status)) {
+    return "demo: you have no save at " + save.string() + " yet; playing on a fresh one in " +
+           copy.parent_path().string() + ", removed afterwards";
+  }
+  if (!fs::is_regular_file(status)) {
+    return "demo: " + save.string() + " is not a save file; playing on a fresh one in " +
+           copy.parent_path().string() + ", removed afterwards; " + save.string() + " is left as it was";
+  }
+  fs::path wal = save, walCopy = copy;
+  wal += "-wal";
+  walCopy += "-wal";
+  if (!fs::copy_file(save, copy, ec) || (fs::is_regular_file(wal, ec) && !fs::copy_file(wal, walCopy, ec))) {
+    const std::string why = ec ? ec.message() : "its log cannot be read";
+    fs::remove(copy, ec);
+    fs::remove(walCopy, ec);
+    return "demo: cannot copy your save " + save.string() + " (" + why + "); playing on a fresh one in " +
+           copy.parent_path().string() + ", removed afterwards; your save is left as it was";
+  }
+  return "demo: playing on a copy of your save (" + copy.string() + "); your save is left as it was";
+}
+
 /// Where the demo leaves its pictures: beside the save, in "screenshots".
 std::filesystem::path screenshotFolder(const std::filesystem::path& save) {
   return save.parent_path().empty() ? std::filesystem::path("screenshots") : save.parent_path() / "screenshots";
@@ -79,18 +143,32 @@ GameOptions playOptions(const RunnerOptions& options) {
 }
 
 int runDemo(const RunnerOptions& options, std::ostream& out) {
-  const GameOptions go = playOptions(options);
+  GameOptions go = playOptions(options);
+  const std::filesystem::path save = *go.save;
+  out << "Morvalon (headless demo: no display for the window)\n";
+  out << "save: " << save.string() << "\n";
+  // A bot's run must not end up in the player's save (its highscore, XP and purchases would
+  // greet the player's first real game), so it plays on a copy that goes away afterwards.
+  TempFolder scratch;
+  if (scratch.path().empty()) {
+    out << "demo: cannot make a temporary folder (" << scratch.error()
+        << "); playing in memory only; your save is left as it was\n";
+    go.save.reset();
+  } else {
+    go.save = scratch.path() / "save.db";
+    out << copySave(save, *go.save) << "\n";
+  }
+  // The copy holds the player's scheduled notifications too; the real game delivers them.
+  go.desktopNotifications = false;
   Game game(go);
   std::string error;
-  out << "Morvalon (headless demo: no display for the window)\n";
-  out << "save: " << go.save->string() << "\n";
   if (!game.boot("Mainmenu", error)) {
     out << "cannot start: " << error << "\n";
     return 2;
   }
   World& w = game.world();
   Renderer renderer;
-  const std::filesystem::path pictures = screenshotFolder(*go.save);
+  const std::filesystem::path pictures = screenshotFolder(save);
   FixedRateClock clock(60);
   w.frame(clock.next());
   snapshot(w, renderer, pictures, "demo-mainmenu.png", out);
@@ -126,7 +204,7 @@ int runDemo(const RunnerOptions& options, std::ostream& out) {
     }
   }
   game.quit();
-  out << "progress saved.\n";
+  out << "demo over: nothing of it was kept; your save is as it was.\n";
   return 0;
 }
 

@@ -9,6 +9,7 @@ namespace mv {
 /// The options of a game played for real (the window, the demo): the player's save and settings,
 /// notifications through the desktop.
 GameOptions playOptions(const RunnerOptions& options);
-/// Boots the main menu on the player's save, flies a minute of "EndlessSpace" and reports.
+/// Boots the main menu on a temporary copy of the player's save (the save itself is never
+/// written), flies a minute of "EndlessSpace" and reports; the pictures go beside the save.
 int runDemo(const RunnerOptions& options, std::ostream& out);
 }  // namespace mv

@@ -1,10 +1,14 @@
 // Game.cpp
 #include "app/Game.h"
 
+#include <unistd.h>  // Required for: access()
+
 #include <cmath>    // Required for: std::isfinite()
 #include <cstdlib>  // Required for: std::getenv()
 
+#include <iostream>
 #include <unordered_set>
+#include <utility>  // Required for: std::exchange()
 
 #include "game/GameComponents.h"
 #include "inventory/Inventory.h"
@@ -44,7 +48,54 @@ SaveStore::KeyTest durableSaveKeys(const Assets& assets, const nlohmann::json& c
   return [flags](std::string_view key) { return flags->find(key) != flags->end(); };
 }
 
+std::string shown(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+// What a save problem means for the player, in the game's language. The store's own log line
+// (English, with the system's reason) stays in the debug log.
+std::string forThePlayer(const SaveProblem& p) {
+  using Kind = SaveProblem::Kind;
+  const std::string file = shown(p.file);
+  const std::string lost = " – dein Fortschritt geht beim Beenden verloren.";
+  switch (p.kind) {
+    case Kind::MovedAside:
+      return "Dein Spielstand " + file + " war nicht lesbar und wurde nach " + shown(p.movedTo) +
+             " verschoben. Ein neuer Spielstand beginnt.";
+    case Kind::NotSaved: {
+      std::error_code ec;
+      if (std::filesystem::is_directory(p.file, ec)) return file + " ist ein Ordner, kein Spielstand" + lost;
+      if (!p.movedTo.empty())
+        return "Dein Spielstand " + file + " war nicht lesbar und wurde nach " + shown(p.movedTo) +
+               " verschoben, aber ein neuer kann dort nicht angelegt werden" + lost;
+      if (std::filesystem::is_regular_file(p.file, ec) && ::access(p.file.c_str(), W_OK) != 0)
+        return "Der Spielstand " + file + " ist schreibgeschützt und kann nicht gespeichert werden" + lost;
+      return "Der Spielstand " + file + " kann nicht gespeichert werden" + lost;
+    }
+    case Kind::ChangedElsewhere:
+      return "Der Spielstand " + file + " wurde inzwischen von einem anderen Spiel geändert und bleibt, wie er ist" +
+             lost;
+    case Kind::NowSaved:
+      return "Der Spielstand " + file + " kann jetzt geschrieben werden – dein Fortschritt wird dort gespeichert.";
+    case Kind::WriteFailed:
+      return "Der Spielstand " + file +
+             " kann gerade nicht geschrieben werden – dein Fortschritt ist nur im Speicher, das Spiel versucht es "
+             "weiter.";
+    case Kind::WritesAgain:
+      return "Der Spielstand " + file + " wird wieder geschrieben – es ging nichts verloren.";
+    case Kind::ChangesLost:
+      return "Die letzten Änderungen konnten nicht in " + file + " gespeichert werden und sind verloren.";
+  }
+  return "Der Spielstand " + file + " hat ein Problem: " + p.detail;
+}
+
 }  // namespace
+
+void printProblem(std::string_view text) {
+  // One line each, whatever bytes a path holds.
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::cerr << "morvalon: " << line << std::endl;
+}
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
   registerEngineComponents(registry_);
@@ -64,7 +115,10 @@ bool Game::boot(const std::string& scene, std::string& error) {
   WorldSettings settings;
   if (!readWorldSettings(config, settings, error)) return false;
   if (options_.save) {
-    store_ = SaveStore::open(*options_.save, [this](std::string_view line) { log_.write(line); });
+    holdProblems_ = true;
+    store_ = SaveStore::open(
+        *options_.save, [this](std::string_view line) { log_.write(line); },
+        [this](const SaveProblem& problem) { tellSaveProblem(problem); });
   } else {
     store_ = SaveStore::memory();
   }
@@ -76,6 +130,9 @@ bool Game::boot(const std::string& scene, std::string& error) {
     notifications_ = Notifications::recording();
   }
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
+  world_->setProblemSink(options_.problems);
+  holdProblems_ = false;
+  for (const std::string& text : std::exchange(heldProblems_, {})) world_->reportProblem(text, false);
   world_->setConfig(std::move(config));
   world_->setNotifications(notifications_.get());
   world_->setSounds(&sounds());
@@ -86,6 +143,19 @@ bool Game::boot(const std::string& scene, std::string& error) {
     return false;
   }
   return true;
+}
+
+void Game::tellSaveProblem(const SaveProblem& problem) {
+  std::string text = forThePlayer(problem);
+  if (world_) {
+    world_->reportProblem(text, false);  // the store logged its own line
+  } else if (holdProblems_) {
+    heldProblems_.push_back(std::move(text));
+  } else if (problem.kind != SaveProblem::Kind::WriteFailed && options_.problems) {
+    // Quitting, the world is gone. A write failing now is followed by what it came to (written
+    // after all, or lost): that is what the player is told.
+    options_.problems(text);
+  }
 }
 
 void Game::quit() {

@@ -3,15 +3,21 @@
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path
+#include <functional>  // Required for: std::function
 #include <memory>      // Required for: std::unique_ptr
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/audio/Sounds.h"
 #include "platform/notify/Notifications.h"
 
 namespace mv {
+
+/// Prints one problem the player must know on standard error: "morvalon: TEXT", one line.
+void printProblem(std::string_view text);
 
 struct GameOptions {
   std::filesystem::path assets;              ///< the assets folder
@@ -27,6 +33,10 @@ struct GameOptions {
   /// The front end's sound output (the sound device); not owned, it must outlive the game.
   /// None: the game keeps a silent, recording one (the headless runner, tests).
   Sounds* sounds = nullptr;
+  /// Where the problems the player must know go besides the screen, one text each (the save
+  /// moved aside, a save that cannot be written, ...): standard error unless a caller (a test)
+  /// takes them. Also told when no world shows them (while quitting).
+  std::function<void(std::string_view)> problems = printProblem;
 };
 
 class Game {
@@ -35,6 +45,8 @@ class Game {
   ~Game();
 
   /// Opens the store, builds the world and loads `scene`; false with `error` if it cannot.
+  /// The save's problems from opening it are told once the world exists, on screen and to
+  /// GameOptions::problems; later ones as they happen.
   bool boot(const std::string& scene, std::string& error);
   /// A clean end: the world goes, the store commits and closes.
   void quit();
@@ -60,6 +72,11 @@ class Game {
   std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<Sounds> ownSounds_;
   std::unique_ptr<World> world_;
+  // The store tells its problems while it opens, before the world that shows them exists.
+  bool holdProblems_ = false;
+  std::vector<std::string> heldProblems_;
+
+  void tellSaveProblem(const SaveProblem& problem);
 };
 
 /// Where the assets are: $MORVALON_ASSETS, else ./assets, else the folder the build knows.

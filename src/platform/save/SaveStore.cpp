@@ -154,7 +154,10 @@ void SaveStore::quietMoment() {
 void SaveStore::retryFile() {
   // The first failure was told when the store opened; a retry that fails again says nothing.
   std::vector<std::string> lines;
-  SqliteBackend::Opened opened = SqliteBackend::open(retry_, [&](std::string_view l) { lines.emplace_back(l); });
+  std::vector<SaveProblem> problems;
+  SqliteBackend::Opened opened = SqliteBackend::open(
+      retry_, [&](std::string_view l) { lines.emplace_back(l); },
+      [&](const SaveProblem& p) { problems.push_back(p); });
   if (!opened.backend) return;
   auto sorted = std::move(opened.entries);
   std::sort(sorted.begin(), sorted.end());
@@ -166,6 +169,7 @@ void SaveStore::retryFile() {
     if (log_)
       log_("save store: '" + where + "' was changed by another game since this one started; " +
            "this session's progress stays in memory only");
+    if (problems_) problems_(SaveProblem{SaveProblem::Kind::ChangedElsewhere, where, {}, {}});
     return;
   }
   try {
@@ -178,6 +182,10 @@ void SaveStore::retryFile() {
   if (log_) {
     for (const std::string& l : lines) log_(l);
     log_("save store: '" + where + "' can be written now; this session's progress is saved there");
+  }
+  if (problems_) {
+    for (const SaveProblem& p : problems) problems_(p);
+    problems_(SaveProblem{SaveProblem::Kind::NowSaved, where, {}, {}});
   }
   // One batch makes the file hold exactly what the game played on, synced like a purchase.
   dropPending();
@@ -207,17 +215,21 @@ std::vector<std::pair<std::string, int32_t>> SaveStore::entries() const {
 }
 
 void SaveStore::passOnMessages() {
-  for (const std::string& line : writer_->takeMessages()) {
+  std::vector<SaveProblem> problems;
+  for (const std::string& line : writer_->takeMessages(&problems)) {
     if (log_) log_(line);
   }
+  if (problems_)
+    for (const SaveProblem& p : problems) problems_(p);
 }
 
 std::unique_ptr<SaveStore> SaveStore::memory() {
   return std::unique_ptr<SaveStore>(new SaveStore(nullptr, {}));
 }
 
-std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<void(std::string_view)> log) {
-  SqliteBackend::Opened opened = SqliteBackend::open(file, log);
+std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<void(std::string_view)> log,
+                                           SaveProblems problems) {
+  SqliteBackend::Opened opened = SqliteBackend::open(file, log, problems);
   std::unique_ptr<SaveWriter> writer;
   if (opened.backend) {
     try {
@@ -227,9 +239,11 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
         log("save store: cannot start the writer for '" + file.string() + "' (" + e.what() +
             "); progress is kept in memory only and will not be saved");
       }
+      if (problems) problems(SaveProblem{SaveProblem::Kind::NotSaved, file, {}, e.what()});
     }
   }
   std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
+  store->problems_ = std::move(problems);
   if (!store->writer_) {
     store->retry_ = file;
     store->foundAtOpen_ = opened.entries;

@@ -20,6 +20,7 @@
 #include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveFigures.h"
+#include "platform/save/SaveProblem.h"
 
 namespace mv {
 
@@ -78,8 +79,10 @@ class SaveStore {
   /// A store that keeps everything in memory only.
   static std::unique_ptr<SaveStore> memory();
   /// The store saved in `file` (folder created as needed); problems are logged, then it runs in memory.
+  /// Those the player must know also go to `problems`, each right after its log line, on the
+  /// same thread and as long as the store lives (open() included).
   static std::unique_ptr<SaveStore> open(const std::filesystem::path& file,
-                                         std::function<void(std::string_view)> log);
+                                         std::function<void(std::string_view)> log, SaveProblems problems = {});
   /// $XDG_DATA_HOME/morvalon/save.db when XDG_DATA_HOME is absolute, else ~/.local/share/morvalon/save.db.
   static std::filesystem::path defaultLocation();
 
@@ -114,6 +117,7 @@ class SaveStore {
   uint64_t frame_ = 1;    // advances whenever pending_ is committed or dropped
   std::unique_ptr<SaveWriter> writer_;
   std::function<void(std::string_view)> log_;
+  SaveProblems problems_;
   uint64_t commits_ = 0;
   KeyTest isDurable_;
   std::function<void(int64_t)> commitTimer_;

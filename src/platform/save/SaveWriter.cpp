@@ -83,15 +83,18 @@ void SaveWriter::close(Ending ending) {
   backend_.reset();
 }
 
-std::vector<std::string> SaveWriter::takeMessages() {
+std::vector<std::string> SaveWriter::takeMessages(std::vector<SaveProblem>* problems) {
   std::lock_guard lock(mutex_);
   hasMessages_.store(false, std::memory_order_release);
+  if (problems) problems->insert(problems->end(), problems_.begin(), problems_.end());
+  problems_.clear();
   return std::exchange(messages_, {});
 }
 
-void SaveWriter::note(std::string line) {
+void SaveWriter::note(std::string line, std::optional<SaveProblem::Kind> problem, std::string detail) {
   std::lock_guard lock(mutex_);
   messages_.push_back(std::move(line));
+  if (problem) problems_.push_back(SaveProblem{*problem, backend_->file(), {}, std::move(detail)});
   hasMessages_.store(true, std::memory_order_release);
 }
 
@@ -134,7 +137,8 @@ void SaveWriter::run() {
         // The last try failed too: say plainly what the player loses, not "retried".
         note("save store: closing '" + backend_->file().string() + "' with " +
              std::to_string(carried_.changes.size()) + (carried_.changes.size() == 1 ? " change" : " changes") +
-             " that could not be written; they are lost");
+             " that could not be written; they are lost",
+             SaveProblem::Kind::ChangesLost);
       }
       return;
     }
@@ -151,7 +155,8 @@ void SaveWriter::writeCarried() {
     // Once per kind: a full disk fails every frame and would flood the log.
     if (reportedFailures_.insert(failure->code).second) {
       note("save store: writing '" + backend_->file().string() + "' failed (" + failure->message +
-           "); the values stay in memory and saving is retried with the next frame");
+           "); the values stay in memory and saving is retried with the next frame",
+           SaveProblem::Kind::WriteFailed, failure->message);
     }
     return;
   }
@@ -160,7 +165,8 @@ void SaveWriter::writeCarried() {
   carried_.reset();  // keeps the capacity for the next transaction
   if (!reportedFailures_.empty()) {
     reportedFailures_.clear();
-    note("save store: writing '" + backend_->file().string() + "' works again; everything is saved");
+    note("save store: writing '" + backend_->file().string() + "' works again; everything is saved",
+         SaveProblem::Kind::WritesAgain);
   }
 }
 

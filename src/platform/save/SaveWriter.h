@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveFigures.h"
+#include "platform/save/SaveProblem.h"
 #include "platform/save/SqliteBackend.h"
 
 namespace mv {
@@ -51,8 +53,9 @@ class SaveWriter {
   void close(Ending ending);
   /// True when log lines wait to be taken; cheap enough for every frame.
   bool hasMessages() const noexcept { return hasMessages_.load(std::memory_order_acquire); }
-  /// The log lines the writer produced since the last call, oldest first.
-  std::vector<std::string> takeMessages();
+  /// The log lines the writer produced since the last call, oldest first; the problems among
+  /// them (see SaveProblem) are added to `problems` in the same step, or dropped without one.
+  std::vector<std::string> takeMessages(std::vector<SaveProblem>* problems = nullptr);
   /// The commit number of the last frame written to the file; one atomic load.
   uint64_t savedCommit() const noexcept { return savedCommit_.load(std::memory_order_acquire); }
   /// Counts and times of the writer's work so far (each field read on its own, not as one).
@@ -63,7 +66,7 @@ class SaveWriter {
   void run();
   void writeCarried();
   void checkpoint();
-  void note(std::string line);
+  void note(std::string line, std::optional<SaveProblem::Kind> problem = std::nullopt, std::string detail = {});
 
   std::unique_ptr<SqliteBackend> backend_;
 
@@ -75,6 +78,7 @@ class SaveWriter {
   bool checkpointAsked_ = false;
   bool stopping_ = false;
   std::vector<std::string> messages_;
+  std::vector<SaveProblem> problems_;
 
   // The writer sleeps on this. Raising it is a plain store and futex wake, so the game thread
   // never waits on anything the writer could be holding while descheduled.

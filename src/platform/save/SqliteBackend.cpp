@@ -193,10 +193,16 @@ int run(sqlite3_stmt* s) {
 
 }  // namespace
 
-SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& log) {
+SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& log, const SaveProblems& problems) {
   Opened out;
   auto say = [&log](const std::string& line) {
     if (log) log(line);
+  };
+  // A line that changes what happens to the player's progress is a problem too, told after it.
+  using Kind = SaveProblem::Kind;
+  auto tell = [&](const std::string& line, Kind kind, std::string detail, fs::path movedTo = {}) {
+    say(line);
+    if (problems) problems(SaveProblem{kind, file, std::move(movedTo), std::move(detail)});
   };
 
   std::error_code ec;
@@ -204,8 +210,9 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
     if (ec) {
-      say(kPrefix + std::string("cannot create the folder ") + quoted(folder) + " (" + ec.message() + ")" +
-          kMemoryOnly);
+      tell(kPrefix + std::string("cannot create the folder ") + quoted(folder) + " (" + ec.message() + ")" +
+               kMemoryOnly,
+           Kind::NotSaved, ec.message());
       return out;
     }
   }
@@ -217,8 +224,9 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (opened != SQLITE_OK) {
-      say(kPrefix + std::string("cannot open ") + quoted(file) + " (" +
-          (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)) + ")" + kMemoryOnly);
+      const std::string why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+      tell(kPrefix + std::string("cannot open ") + quoted(file) + " (" + why + ")" + kMemoryOnly, Kind::NotSaved,
+           why);
       return out;
     }
     // Until the file has proven to be ours, closing must not checkpoint a stranger's log into
@@ -231,12 +239,14 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
       db.reset();
       Reading readOnly = readWithoutWriting(file, reading.code);
       if (readOnly.kind == Reading::Kind::Store) {
-        say(kPrefix + std::string("cannot write ") + quoted(file) + " (" + reading.reason +
-            "); the saved values are loaded, but progress will not be saved");
+        tell(kPrefix + std::string("cannot write ") + quoted(file) + " (" + reading.reason +
+                 "); the saved values are loaded, but progress will not be saved",
+             Kind::NotSaved, reading.reason);
         out.entries = std::move(readOnly.entries);
         return out;
       }
-      say(kPrefix + std::string("cannot read ") + quoted(file) + " (" + reading.reason + ")" + kMemoryOnly);
+      tell(kPrefix + std::string("cannot read ") + quoted(file) + " (" + reading.reason + ")" + kMemoryOnly,
+           Kind::NotSaved, reading.reason);
       return out;
     }
     if (reading.kind == Reading::Kind::Foreign) {
@@ -244,27 +254,31 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
       const std::string what =
           kPrefix + quoted(file) + " is not a readable save store (" + reading.reason + ")";
       if (round > 0) {
-        say(what + kMemoryOnly);
+        tell(what + kMemoryOnly, Kind::NotSaved, reading.reason);
         return out;
       }
       const MovedAside moved = moveAside(file);
       if (moved.to.empty()) {
-        say(what + " and could not be moved aside (" + moved.error.message() + "); it is left untouched" +
-            kMemoryOnly);
+        tell(what + " and could not be moved aside (" + moved.error.message() + "); it is left untouched" +
+                 kMemoryOnly,
+             Kind::NotSaved, reading.reason);
         return out;
       }
       if (moved.error) {
-        say(what + "; moved it to " + quoted(moved.to) +
-            " but could not move its -wal/-shm/-journal files (" + moved.error.message() + ")" + kMemoryOnly);
+        tell(what + "; moved it to " + quoted(moved.to) + " but could not move its -wal/-shm/-journal files (" +
+                 moved.error.message() + ")" + kMemoryOnly,
+             Kind::NotSaved, moved.error.message(), moved.to);
         return out;
       }
-      say(what + "; moved it to " + quoted(moved.to) + " and starting with an empty store");
+      tell(what + "; moved it to " + quoted(moved.to) + " and starting with an empty store", Kind::MovedAside,
+           reading.reason, moved.to);
       continue;
     }
 
     out.entries = std::move(reading.entries);
     auto cannotWrite = [&](const std::string& why) {
-      say(kPrefix + std::string("cannot write ") + quoted(file) + " (" + why + ")" + kMemoryOnly);
+      tell(kPrefix + std::string("cannot write ") + quoted(file) + " (" + why + ")" + kMemoryOnly, Kind::NotSaved,
+           why);
       return std::move(out);
     };
     if (sqlite3_db_readonly(db.get(), "main") == 1) return cannotWrite("the file is read-only");

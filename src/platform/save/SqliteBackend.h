@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/save/SaveBatch.h"
+#include "platform/save/SaveProblem.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,10 +41,11 @@ class SqliteBackend {
   // open() creates the folder and the file as needed. A file that is not a readable store is
   // moved aside and replaced by a fresh one; one that cannot be used at all (permissions,
   // locked by another process) is left alone and the backend is null. Each such event is one
-  // line through `log`. A cleanly closed store in a read-only folder still yields its entries.
+  // line through `log`, and those the player must know also go to `problems` after their line.
+  // A cleanly closed store in a read-only folder still yields its entries.
 
   /// Opens or creates the store at `file`; see above for what happens to files it cannot use.
-  static Opened open(const std::filesystem::path& file, const SaveLog& log);
+  static Opened open(const std::filesystem::path& file, const SaveLog& log, const SaveProblems& problems = {});
 
   ~SqliteBackend();
   SqliteBackend(const SqliteBackend&) = delete;
