@@ -73,30 +73,5 @@ TEST_F(Reminders, TheChannelHasItsSettingsAndEveryReminderUsesIt) {
   EXPECT_EQ(Clock::format(notes->pending().back().fire), "2027-02-07T12:00:30");
 }
 
-TEST(DesktopNotifications, KeepTheirListInTheSaveFileAndDeliverWhatIsDue) {
-  test::TempDir dir;
-  const auto file = dir.path() / "save.db";
-  std::vector<std::string> lines;
-  {
-    auto d = Notifications::desktop(file, [&](std::string_view l) { lines.emplace_back(l); });
-    d->schedule("Titel \"eins\"; rm -rf /", "Text", at("2027-01-01T10:00:00"), "channel_id");
-    d->schedule("Zwei", "Text zwei", at("2027-01-02T10:00:00"), "channel_id");
-  }
-  auto d = Notifications::desktop(file, [&](std::string_view l) { lines.emplace_back(l); });
-  ASSERT_EQ(d->pending().size(), 2u);
-  EXPECT_EQ(d->pending()[0].title, "Titel \"eins\"; rm -rf /");
-  d.reset();
-  // Without a desktop service on the PATH a due reminder is delivered as a log line.
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", "/nonexistent", 1);
-  auto quiet = Notifications::desktop(file, [&](std::string_view l) { lines.emplace_back(l); });
-  setenv("PATH", path.c_str(), 1);
-  quiet->deliverDue(at("2027-01-01T12:00:00"));
-  ASSERT_EQ(quiet->pending().size(), 1u);
-  EXPECT_EQ(lines.back(), "Benachrichtigung: Titel \"eins\"; rm -rf / — Text");
-  auto again = Notifications::desktop(file, [](std::string_view) {});
-  EXPECT_EQ(again->pending().size(), 1u);
-}
-
 }  // namespace
 }  // namespace mv

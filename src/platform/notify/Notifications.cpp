@@ -95,21 +95,7 @@ class Desktop : public Recording {
       db_ = nullptr;
       return;
     }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, title, text, fire, channel FROM notifications ORDER BY id", -1, &st,
-                           nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        ScheduledNotification n;
-        n.id = sqlite3_column_int64(st, 0);
-        n.title = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        n.text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        n.fire = Clock::LocalTime(std::chrono::seconds(sqlite3_column_int64(st, 3)));
-        n.channel = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-        pending_.push_back(n);
-        nextId_ = std::max(nextId_, n.id + 1);
-      }
-    }
-    sqlite3_finalize(st);
+    dropFromBefore();
   }
   ~Desktop() override {
     if (db_) sqlite3_close(db_);
@@ -152,6 +138,31 @@ class Desktop : public Recording {
       }
     }
     log_("Benachrichtigung: " + n.title + " — " + n.text);
+  }
+
+  /// The game's start is the player's return: the reminders scheduled for their absence have had
+  /// their time (delivering them now would hand a pile to someone who is already back), and the
+  /// quit that ends this session schedules five anew. So whatever is still pending, due or not,
+  /// goes; only this session's reminders are delivered while it runs.
+  void dropFromBefore() {
+    sqlite3_stmt* st = nullptr;
+    int64_t pending = 0, lastId = 0;
+    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM notifications", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      pending = sqlite3_column_int64(st, 0);
+      lastId = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    // New identifiers follow the old ones, so a row that could not be dropped never collides.
+    nextId_ = lastId + 1;
+    const auto reminders = [](int64_t n) { return std::to_string(n) + (n == 1 ? " pending reminder" : " pending reminders"); };
+    if (sqlite3_exec(db_, "DELETE FROM notifications", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      log_("Notifications: cannot drop the " + reminders(pending) + " from before this start (" + sqlite3_errmsg(db_) +
+           "); none of them is delivered, the next start tries again");
+      return;
+    }
+    log_("Notifications: the player is back; dropped " + reminders(sqlite3_changes64(db_)) + " from before this start");
   }
 
   std::function<void(std::string_view)> log_;

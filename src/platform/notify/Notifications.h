@@ -1,6 +1,6 @@
 // Notifications.h — the platform's local notifications: register a channel, schedule a one-time
 // notification (title, text, fire time) on a channel. The desktop backend keeps what is
-// scheduled in the save database and delivers what is due while the game runs; the recording
+// scheduled in the save database and delivers what falls due while the game runs; the recording
 // backend only keeps the list (tests, the headless runner).
 #pragma once
 
@@ -54,7 +54,9 @@ class Notifications {
   static std::unique_ptr<Notifications> recording(std::function<void(const ScheduledNotification&)> deliver = {});
   /// Keeps the scheduled notifications in the save database `file` (its own table) and delivers
   /// due ones through the desktop's notification service when one is there ("notify-send"),
-  /// else as a line through `log`.
+  /// else as a line through `log`. Made at the game's start, which is the player's return: the
+  /// reminders still pending from before (due or not) are dropped, not delivered, and `log` is
+  /// told how many.
   static std::unique_ptr<Notifications> desktop(const std::filesystem::path& file,
                                                 std::function<void(std::string_view)> log);
 };

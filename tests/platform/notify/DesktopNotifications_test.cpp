@@ -1,0 +1,122 @@
+// The desktop reminders: kept in the save file while the game is closed, dropped (not delivered)
+// when it starts again, since the player is back; this session's own ones are delivered when due.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "platform/notify/Notifications.h"
+#include "platform/ui/Button.h"
+#include "support/Files.h"
+
+namespace mv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Clock::LocalTime at(const char* text) { return *Clock::parse(text); }
+
+/// The titles in the save file's table, in scheduling order.
+Lines stored(const std::filesystem::path& file) {
+  Lines titles;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT title FROM notifications ORDER BY id", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) titles.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return titles;
+}
+
+/// A save file, a log, and no desktop service on the PATH, so a delivery is a log line.
+class DesktopReminders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* p = std::getenv("PATH")) path_ = p;
+    setenv("PATH", "/nonexistent", 1);
+  }
+  void TearDown() override { setenv("PATH", path_.c_str(), 1); }
+
+  std::unique_ptr<Notifications> start() {
+    return Notifications::desktop(file, [this](std::string_view l) { lines.emplace_back(l); });
+  }
+
+  test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "save.db";
+  Lines lines;
+
+ private:
+  std::string path_;
+};
+
+TEST_F(DesktopReminders, AStartDropsWhatWasPendingDueOrNotAndDeliversNoneOfIt) {
+  {
+    auto before = start();
+    before->schedule("Längst fällig", "Text", at("2027-01-01T10:00:00"), "channel_id");
+    before->schedule("Noch nicht fällig", "Text", at("2027-03-01T10:00:00"), "channel_id");
+  }
+  ASSERT_EQ(stored(file).size(), 2u) << "kept in the save while the game is closed";
+  lines.clear();
+
+  auto now = start();
+  EXPECT_TRUE(now->pending().empty());
+  EXPECT_TRUE(stored(file).empty()) << "dropped from the save file, not only from memory";
+  now->deliverDue(at("2030-01-01T00:00:00"));
+  EXPECT_EQ(lines, Lines{"Notifications: the player is back; dropped 2 pending reminders from before this start"})
+      << "said once, and nothing delivered";
+}
+
+TEST_F(DesktopReminders, ThisSessionsRemindersAreStoredAndDeliveredWhenTheyFallDue) {
+  start()->schedule("Von vorher", "Text", at("2027-01-01T09:00:00"), "channel_id");
+  auto d = start();
+  const int64_t first = d->schedule("Titel \"eins\"; rm -rf /", "Text", at("2027-01-01T10:30:00"), "channel_id");
+  const int64_t second = d->schedule("Zwei", "Text zwei", at("2027-01-01T13:00:00"), "channel_id");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(stored(file), (Lines{"Titel \"eins\"; rm -rf /", "Zwei"}));
+  lines.clear();
+
+  d->deliverDue(at("2027-01-01T10:00:00"));
+  EXPECT_TRUE(lines.empty());
+  d->deliverDue(at("2027-01-01T11:00:00"));
+  EXPECT_EQ(lines, Lines{"Benachrichtigung: Titel \"eins\"; rm -rf / — Text"});
+  ASSERT_EQ(d->pending().size(), 1u);
+  EXPECT_EQ(d->pending()[0].id, second);
+  EXPECT_EQ(stored(file), Lines{"Zwei"}) << "a delivered reminder leaves the save file";
+  d.reset();
+
+  lines.clear();
+  auto next = start();
+  EXPECT_TRUE(next->pending().empty());
+  EXPECT_EQ(lines, Lines{"Notifications: the player is back; dropped 1 pending reminder from before this start"});
+}
+
+// The whole game: the menu's "Beenden" schedules the five, the next start drops them, and the
+// next quit schedules five again, so they never pile up.
+TEST_F(DesktopReminders, EachQuitSchedulesTheFiveAfresh) {
+  GameOptions go;
+  go.assets = MORVALON_TEST_ASSETS;
+  go.save = file;
+  go.desktopNotifications = true;
+  for (const char* dropped : {"0 pending reminders", "5 pending reminders", "5 pending reminders"}) {
+    Game game(go);
+    std::string error;
+    ASSERT_TRUE(game.boot("Mainmenu", error)) << error;
+    EXPECT_TRUE(game.notifications().pending().empty());
+    EXPECT_TRUE(game.log().containsSinceDrain(std::string("Notifications: the player is back; dropped ") + dropped +
+                                              " from before this start"))
+        << dropped;
+    GameObject* quit = game.world().find("MenuPanel")->findChild("QuitButton");
+    ASSERT_NE(quit, nullptr);
+    quit->getComponent<Button>()->press();
+    EXPECT_EQ(game.notifications().pending().size(), 5u);
+    game.quit();
+    EXPECT_EQ(stored(file).size(), 5u);
+  }
+}
+
+}  // namespace
+}  // namespace mv
