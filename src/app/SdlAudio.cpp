@@ -2,8 +2,13 @@
 #include "app/SdlAudio.h"
 
 #include <SDL.h>
+#include <unistd.h>  // Required for: dup(), dup2(), read(), write() (standard error is a descriptor)
 
+#include <algorithm>  // Required for: std::min()
+#include <cstdio>     // Required for: std::tmpfile(), std::fflush()
+#include <iostream>   // Required for: std::clog (buffered: flushed before standard error moves)
 #include <string>
+#include <string_view>
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Synth.h"
@@ -11,6 +16,66 @@
 namespace mv {
 
 namespace {
+
+/// The sound libraries' own lines; everything else written meanwhile is passed on.
+bool soundLibraryChatter(std::string_view line) { return line.starts_with("ALSA lib "); }
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return;  // standard error is gone: nothing better to do with it
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+/// Standard error moved into a temporary file (not a pipe: a pipe that fills up would block the
+/// writer, which is this very thread); put back, with the chatter left out, when it ends.
+class CaughtStderr {
+ public:
+  CaughtStderr() {
+    std::fflush(stderr);
+    std::clog.flush();
+    sink_ = std::tmpfile();
+    if (!sink_) return;
+    saved_ = ::dup(STDERR_FILENO);
+    if (saved_ < 0 || ::dup2(::fileno(sink_), STDERR_FILENO) < 0) {
+      if (saved_ >= 0) ::close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~CaughtStderr() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      std::clog.flush();
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      passOn();
+    }
+    if (sink_) std::fclose(sink_);
+  }
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+ private:
+  void passOn() {
+    const int fd = ::fileno(sink_);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return;
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    std::string kept;
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t end = std::min(text.find('\n', from), text.size() - 1) + 1;  // with its newline
+      const std::string_view line(text.data() + from, end - from);
+      if (!soundLibraryChatter(line)) kept.append(line);
+      from = end;
+    }
+    writeAll(STDERR_FILENO, kept);
+  }
+
+  std::FILE* sink_ = nullptr;
+  int saved_ = -1;
+};
 
 class SdlSounds final : public Sounds {
  public:
@@ -23,7 +88,9 @@ class SdlSounds final : public Sounds {
 
   /// Opens the device and starts it; false with `why` when there is no usable one.
   bool open(std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int init = 0;
+    quietSoundLibraries([&] { init = SDL_InitSubSystem(SDL_INIT_AUDIO); });
+    if (init != 0) {
       why = SDL_GetError();
       return false;
     }
@@ -36,8 +103,11 @@ class SdlSounds final : public Sounds {
     want.callback = &SdlSounds::pull;
     want.userdata = this;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    // Opening is where ALSA lists, line by line, every card it did not find.
+    quietSoundLibraries([&] {
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    });
     if (device_ == 0) {
       why = SDL_GetError();
       return false;
@@ -75,6 +145,11 @@ class SdlSounds final : public Sounds {
 };
 
 }  // namespace
+
+void quietSoundLibraries(const std::function<void()>& body) {
+  CaughtStderr caught;  // without a temporary file the chatter goes out as it would have
+  body();
+}
 
 std::unique_ptr<Sounds> openSdlAudio(std::function<void(std::string_view)> log) {
   auto sounds = std::make_unique<SdlSounds>(log);

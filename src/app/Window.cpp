@@ -4,14 +4,17 @@
 
 #include <algorithm>      // Required for: std::min()
 #include <cstdlib>        // Required for: std::getenv()
+#include <iostream>       // Required for: std::cerr (the window's own warnings)
 #include <ostream>
 #include <string_view>    // Required for: std::string_view
 #include <unordered_map>  // Required for: std::unordered_map
+#include <vector>         // Required for: std::vector
 
 #include <SDL.h>
 
 #include "app/Demo.h"
 #include "app/SdlAudio.h"
+#include "app/WindowState.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Navigation.h"
@@ -49,8 +52,35 @@ void presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Rend
   SDL_RenderPresent(sdl);
 }
 
-/// Opens the window (540×960 unless asked otherwise); false (after one line on `out` saying why) when there is no display.
-bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, int width = 540, int height = 960) {
+/// The displays as SDL sees them, in its order; empty when not even the first one answers.
+std::vector<DisplayArea> displayAreas() {
+  std::vector<DisplayArea> out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b{}, u{};
+    if (SDL_GetDisplayBounds(i, &b) != 0) {
+      if (i == 0) return {};
+      out.push_back({});  // keeps the indices SDL's; an empty display is never chosen
+      continue;
+    }
+    if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+    out.push_back({{b.x, b.y, b.w, b.h}, {u.x, u.y, u.w, u.h}});
+  }
+  return out;
+}
+
+/// How the window is to open: at a size asked for (centred), else where `remembered` says
+/// (placeWindow(): the remembered size and place when they still fit, else the largest 9:16 size
+/// that fits the display), and in fullscreen when it closed so.
+struct WindowRequest {
+  int width = 0, height = 0;  ///< 0: as remembered, or fitted
+  WindowState remembered;
+};
+
+/// Opens the window; false (after one line on `out` saying why) when there is no display.
+/// Whether a window can be shown: a display is named and SDL reaches it with a real driver
+/// (one line on `out` when not). SDL's video stays started for the window that follows.
+bool displayReachable(std::ostream& out) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) {
@@ -71,14 +101,25 @@ bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, int
     SDL_Quit();
     return false;
   }
+  return true;
+}
+
+bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request = {}) {
+  if (!displayReachable(out)) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  window = SDL_CreateWindow("Morvalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  const bool sized = request.width > 0 && request.height > 0;
+  const WindowPlacement place = sized ? WindowPlacement{request.width, request.height, std::nullopt, 0}
+                                      : placeWindow(request.remembered, displayAreas());
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(place.display));
+  window = SDL_CreateWindow("Morvalon", place.position ? place.position->x : centred,
+                            place.position ? place.position->y : centred, place.width, place.height,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     out << "morvalon: cannot open a window (" << SDL_GetError() << ")";
     SDL_Quit();
     return false;
   }
+  if (!sized && request.remembered.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
@@ -129,7 +170,9 @@ class WindowViewer : public RunViewer {
 }  // namespace
 
 struct GameWindow::Impl {
-  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl) : game_(game), window_(window), sdl_(sdl) {
+  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl, std::filesystem::path stateFile, LoadedWindowState loaded)
+      : game_(game), window_(window), sdl_(sdl), stateFile_(std::move(stateFile)), stateWritable_(loaded.writable),
+        state_(loaded.state) {
     RendererOptions ro;
     ro.warn = [this](const std::string& m) {
       game_.log().write(m);
@@ -140,12 +183,48 @@ struct GameWindow::Impl {
     vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();
+    if (state_.width > 0) game_.sounds().setMuted(state_.muted);  // as the window last closed
+    muted_ = game_.sounds().muted();
+    noteGeometry();
     SDL_StartTextInput();
   }
   ~Impl() {
+    // The sounds may be gone by now (they go before the window): the mute switch is the one
+    // seen at the last frame.
+    saveState();
     SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     closeDisplay(window_, sdl_);
+  }
+
+  bool fullscreen() { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+  /// Keeps the windowed size and place; in fullscreen or maximised the window's are not the ones
+  /// to come back to.
+  void noteGeometry() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0 && w <= kMaxWindowSide && h <= kMaxWindowSide) {
+      state_.width = w;
+      state_.height = h;
+    }
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (std::abs(x) <= kMaxWindowCoordinate && std::abs(y) <= kMaxWindowCoordinate) state_.position = ScreenPoint{x, y};
+    else state_.position.reset();
+  }
+
+  /// Writes the state file (at close, and when the player flips mute or fullscreen); a failure
+  /// is said once.
+  void saveState() {
+    if (stateFile_.empty() || !stateWritable_) return;
+    noteGeometry();
+    state_.fullscreen = fullscreen();
+    state_.muted = muted_;
+    std::string error;
+    if (saveWindowState(stateFile_, state_, error) || saveWarned_) return;
+    saveWarned_ = true;
+    std::cerr << "morvalon: the window's size and the mute switch are not remembered: " << error << "\n";
   }
 
   bool step() {
@@ -181,6 +260,8 @@ struct GameWindow::Impl {
     GameObject* focus = world().get(focus_);
     renderer_->setFocus(focus && !focus->destroyed() ? focus : nullptr);
     renderer_->setPadsHeld(padHeld(-1), padHeld(+1));
+    muted_ = game_.sounds().muted();
+    renderer_->setMuted(muted_);
     presentFrame(sdl_, texture_, canvas_, *renderer_, world(), dt);
   }
 
@@ -219,6 +300,7 @@ struct GameWindow::Impl {
 
   void press(int64_t pointer, Vec2 ref) {
     World& w = world();
+    focus_ = {};  // a press anywhere but on a text entry leaves it
     if (Renderer::hasPads(w)) {
       if (Renderer::leftPad().contains(ref)) {
         pointers_[pointer] = -1;
@@ -236,31 +318,77 @@ struct GameWindow::Impl {
     }
   }
 
-  void typed(const char* utf8) {
+  /// The text entry that has the keyboard: the focused one while it shows; else null.
+  GameObject* typingInto() {
     GameObject* o = world().get(focus_);
-    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
-    TextInput* in = o->getComponent<TextInput>();
-    Text* t = o->getComponent<Text>();
-    if (in && t) in->replace(t->text + utf8);
+    if (!o || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<TextInput>() || !o->getComponent<Text>())
+      return nullptr;
+    return o;
+  }
+
+  void typed(const char* utf8) {
+    GameObject* o = typingInto();
+    if (!o) return;
+    o->getComponent<TextInput>()->replace(o->getComponent<Text>()->text + utf8);
   }
 
   void backspace() {
-    GameObject* o = world().get(focus_);
-    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
+    GameObject* o = typingInto();
+    if (!o) return;
     TextInput* in = o->getComponent<TextInput>();
     Text* t = o->getComponent<Text>();
-    if (!in || !t) return;
     std::string s = t->text;
     popCodePoint(s);
     in->replace(s);
   }
 
+  void goBackKey() {
+    world().input().pressKey(Key::Escape);
+    goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
+  }
+
+  void toggleFullscreen() {
+    world().input().pressKey(Key::F11);
+    const bool leaving = fullscreen();
+    if (!leaving) noteGeometry();  // the windowed size and place, to come back to
+    SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (leaving && state_.width > 0) {
+      // a window that opened in fullscreen has no windowed size of its own to go back to (SDL
+      // takes the fullscreen one): the remembered one it is
+      SDL_SetWindowSize(window_, state_.width, state_.height);
+      if (state_.position) SDL_SetWindowPosition(window_, state_.position->x, state_.position->y);
+    }
+    saveState();
+  }
+
+  /// A key while a text entry has the keyboard. Letters, digits and the space bar are its text
+  /// (they arrive as text input): M does not mute, A and D do not steer, Space does not shoot.
+  /// Backspace deletes; Escape leaves the entry and then goes back as it always does.
+  void keyWhileTyping(SDL_Keycode sym) {
+    switch (sym) {
+      case SDLK_BACKSPACE: backspace(); break;
+      case SDLK_RETURN: world().input().pressKey(Key::Return); break;
+      case SDLK_ESCAPE:
+        focus_ = {};
+        goBackKey();
+        break;
+      case SDLK_F11: toggleFullscreen(); break;
+      default: break;
+    }
+  }
+
   void key(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
-    if (sym == SDLK_LEFT || sym == SDLK_a) keyLeft_ = down;
-    if (sym == SDLK_RIGHT || sym == SDLK_d) keyRight_ = down;
+    const bool typing = typingInto() != nullptr;
+    // a release always lets go; a press steers only when it is not typed into an entry
+    if ((sym == SDLK_LEFT || sym == SDLK_a) && (!down || !typing)) keyLeft_ = down;
+    if ((sym == SDLK_RIGHT || sym == SDLK_d) && (!down || !typing)) keyRight_ = down;
     if (!down || k.repeat) {
       if (down && sym == SDLK_BACKSPACE) backspace();  // held backspace keeps deleting
+      return;
+    }
+    if (typing) {
+      keyWhileTyping(sym);
       return;
     }
     Input& in = world().input();
@@ -277,23 +405,17 @@ struct GameWindow::Impl {
         in.pressKey(Key::Backspace);
         backspace();
         break;
-      case SDLK_ESCAPE:
-        in.pressKey(Key::Escape);
-        goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
-        break;
+      case SDLK_ESCAPE: goBackKey(); break;
       case SDLK_m: {
         in.pressKey(Key::M);
         Sounds& sounds = game_.sounds();
         sounds.setMuted(!sounds.muted());
         game_.log().write(sounds.muted() ? "window: sound muted" : "window: sound on");
+        muted_ = sounds.muted();
+        saveState();
         break;
       }
-      case SDLK_F11: {
-        in.pressKey(Key::F11);
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        break;
-      }
+      case SDLK_F11: toggleFullscreen(); break;
       default: break;
     }
   }
@@ -324,6 +446,7 @@ struct GameWindow::Impl {
           keyLeft_ = keyRight_ = false;
           pointers_.clear();
         }
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
         break;
       default: break;
     }
@@ -332,6 +455,11 @@ struct GameWindow::Impl {
   Game& game_;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
+  std::filesystem::path stateFile_;  // empty: nothing remembered
+  bool stateWritable_ = true;
+  bool saveWarned_ = false;
+  WindowState state_;
+  bool muted_ = false;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   Canvas canvas_;
@@ -349,10 +477,12 @@ GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
 std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int width, int height) {
+  const std::filesystem::path file = windowStateFile();
+  LoadedWindowState loaded = loadWindowState(file, [](std::string_view line) { std::cerr << line << "\n"; });
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
-  if (!openDisplay(out, window, sdl, width, height)) return nullptr;
-  return std::unique_ptr<GameWindow>(new GameWindow(std::make_unique<Impl>(game, window, sdl)));
+  if (!openDisplay(out, window, sdl, {width, height, loaded.state})) return nullptr;
+  return std::unique_ptr<GameWindow>(new GameWindow(std::make_unique<Impl>(game, window, sdl, file, std::move(loaded))));
 }
 
 bool GameWindow::step() { return impl_->step(); }
@@ -378,29 +508,32 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
 }
 
 int runWindow(const RunnerOptions& options, std::ostream& out) {
-  {
-    // the sound device outlives the game that plays on it
-    std::unique_ptr<Sounds> sounds = openSdlAudio([&out](std::string_view line) { out << line << "\n"; });
-    GameOptions go = playOptions(options);
-    go.sounds = sounds.get();
-    Game game(go);
-    std::string error;
-    if (!game.boot("Mainmenu", error)) {
-      out << "morvalon: cannot start: " << error << "\n";
-      return 2;
-    }
-    std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
-    if (window) {
-      window->run();
-      game.quit();
-      sounds.reset();  // before the window takes SDL down with it
-      window.reset();
-      return 0;
-    }
-    game.quit();
+  // Without a display the demo plays on a copy of the save: the real one is not even opened.
+  if (!displayReachable(out)) {
+    out << "; showing the headless demo\n";
+    return runDemo(options, out);
   }
-  out << "; showing the headless demo\n";
-  return runDemo(options, out);
+  // the sound device outlives the game that plays on it
+  std::unique_ptr<Sounds> sounds = openSdlAudio([](std::string_view line) { std::cerr << line << "\n"; });
+  GameOptions go = playOptions(options);
+  go.sounds = sounds.get();
+  Game game(go);
+  std::string error;
+  if (!game.boot("Mainmenu", error)) {
+    std::cerr << "morvalon: cannot start: " << error << "\n";
+    return 2;
+  }
+  std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
+  if (!window) {
+    game.quit();
+    std::cerr << "morvalon: the window could not be opened; the game ends\n";
+    return 2;
+  }
+  window->run();
+  game.quit();
+  sounds.reset();  // before the window takes SDL down with it
+  window.reset();
+  return 0;
 }
 
 }  // namespace mv

@@ -29,12 +29,19 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out);
 /// A booted game in a desktop window. `step()` is one displayed frame: the window's events
 /// become the game's input, the world runs one frame on the real clock (clamped, so a stall is
 /// not a leap), and the frame is drawn and shown. Without vsync the frames are paced to 60 a
-/// second.
+/// second. While a text entry has the keyboard (the player clicked it), the keys that type are
+/// its text and no command; Escape leaves it, and so does a click elsewhere.
+///
+/// The window remembers its windowed size and place, fullscreen (F11) and the mute switch (M) in
+/// windowStateFile(), written when it closes and when mute or fullscreen change.
 class GameWindow {
  public:
-  /// Opens a `width`×`height` window for `game`; null (after one line on `out` saying why)
-  /// when there is no display.
-  static std::unique_ptr<GameWindow> open(Game& game, std::ostream& out, int width = 540, int height = 960);
+  /// Opens a window for `game`: as it was when it last closed, or, the first time (or when that
+  /// no longer fits), at the largest 9:16 size up to 540×960 that fits the display, centred. A
+  /// `width`×`height` asked for wins over the remembered size, place and fullscreen (the mute
+  /// switch is still remembered). Null (after one line on `out` saying why) when there is no
+  /// display; a state file that cannot be used is said in one line on standard error.
+  static std::unique_ptr<GameWindow> open(Game& game, std::ostream& out, int width = 0, int height = 0);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

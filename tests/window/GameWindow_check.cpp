@@ -2,10 +2,19 @@
 // extension moves the pointer, clicks and presses keys as a player would, and the pictures are
 // read back from the server, so this covers SDL's event path, the letterbox mapping and what
 // is actually shown. Run through `xvfb-run` by ctest; the pictures land in the working folder.
+// The window's state file goes to a temporary XDG_STATE_HOME, never the real home.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +23,7 @@
 
 #include "app/Game.h"
 #include "app/Window.h"
+#include "app/WindowState.h"
 #include "platform/Platform.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Png.h"
@@ -29,8 +39,29 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+extern char** environ;
+
 namespace mv {
 namespace {
+
+/// Sets an environment variable while it lives and puts back what was there.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 struct Picture {
   int w = 0, h = 0;
@@ -63,6 +94,7 @@ double changedShare(const Picture& a, const Picture& b) {
 class GameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    state_.emplace("XDG_STATE_HOME", (dir_.path() / "state").string());
     display_ = XOpenDisplay(nullptr);
     if (!display_) GTEST_SKIP() << "no X display (run through xvfb-run)";
     int ev = 0, err = 0, major = 0, minor = 0;
@@ -73,11 +105,13 @@ class GameWindowTest : public ::testing::Test {
     if (game_) game_->quit();
     game_.reset();
     if (display_) XCloseDisplay(display_);
+    state_.reset();
   }
 
-  /// Boots `scene` on the save file of this test with `keys` stored first, and opens the window.
+  /// Boots `scene` on the save file of this test with `keys` stored first, and opens the window
+  /// (at `width`×`height`, or 0: as it opens for a player).
   void start(const std::string& scene, std::initializer_list<std::pair<const char*, int>> keys = {},
-             int width = 540, int height = 960) {
+             int width = 0, int height = 0) {
     GameOptions go;
     go.assets = MORVALON_TEST_ASSETS;
     go.save = dir_.path() / "save.db";
@@ -90,6 +124,11 @@ class GameWindowTest : public ::testing::Test {
     }
     game_ = std::make_unique<Game>(go);
     ASSERT_TRUE(game_->boot(scene, error)) << error;
+    openWindow(width, height);
+  }
+
+  /// Opens the window on the running game (again, after reset()).
+  void openWindow(int width = 0, int height = 0) {
     std::ostringstream out;
     window_ = GameWindow::open(*game_, out, width, height);
     ASSERT_TRUE(window_) << out.str();
@@ -192,7 +231,38 @@ class GameWindowTest : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
 
+  /// The pointer over the window's middle: without a window manager the keys go to the window
+  /// under it.
+  void pointAtWindow() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), w / 2, h / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
+    XSync(display_, False);
+    frames(2);
+  }
+
+  /// Presses and releases a key, looking at the game after every single frame: whether any
+  /// frame took it as the game key `as` (or steered).
+  bool seenAsGameKey(KeySym sym, Key as) {
+    bool seen = false;
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    for (const bool down : {true, false}) {
+      XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+      XSync(display_, False);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(window_->step());
+        const Input& in = world().input();
+        seen |= in.keyDown(as) || in.axis(Axis::Keyboard) != 0.0f;
+      }
+    }
+    return seen;
+  }
+
   test::TempDir dir_;
+  std::optional<EnvVar> state_;
   Display* display_ = nullptr;
   Window xwindow_ = 0;
   std::unique_ptr<Game> game_;
@@ -290,6 +360,158 @@ TEST_F(GameWindowTest, WideWindowKeepsThePlayAreaAndItsButtons) {
   frames(5);
   click("ShopSelectorPanel/ShowShopPanel");
   EXPECT_TRUE(showing("ShopPanel"));
+}
+
+TEST_F(GameWindowTest, KeysTypedIntoTheRewardCodeFieldAreTextNotCommands) {
+  start("Mainmenu");
+  click("MenuPanel/ShowRewardCodePanel");
+  ASSERT_TRUE(showing("RewardCodePanel"));
+  GameObject* field = findPath("RewardCodePanel/CodeText");
+  ASSERT_NE(field, nullptr);
+  const Text* text = field->getComponent<Text>();
+  const Vec2 fieldAt = window_->windowPoint(field->transform().position().xy());
+  const Vec2 nothingAt = window_->windowPoint({-230.0f, -440.0f});  // a corner with nothing to press
+  clickAt(fieldAt);
+
+  const std::pair<KeySym, Key> letters[] = {{XK_m, Key::M},     {XK_a, Key::A}, {XK_d, Key::D},
+                                            {XK_space, Key::Space}, {XK_u, Key::U}, {XK_p, Key::P}};
+  for (auto [sym, as] : letters) EXPECT_FALSE(seenAsGameKey(sym, as)) << keyName(as) << " acted while typing";
+  EXPECT_EQ(text->text, "mad up");
+  EXPECT_FALSE(game_->sounds().muted()) << "M typed into the field muted the sound";
+  key(XK_BackSpace);
+  EXPECT_EQ(text->text, "mad u");
+
+  // a click elsewhere leaves the field: the same key is a command again, and no text
+  clickAt(nothingAt);
+  EXPECT_TRUE(seenAsGameKey(XK_u, Key::U)) << "after the field lost the keyboard U should be a key again";
+  EXPECT_EQ(text->text, "mad u");
+
+  // Escape leaves the field and goes back as it always does
+  clickAt(fieldAt);
+  key(XK_Escape);
+  EXPECT_FALSE(showing("RewardCodePanel"));
+  EXPECT_TRUE(showing("MenuPanel"));
+  key(XK_m);
+  EXPECT_TRUE(game_->sounds().muted()) << "M after Escape should mute";
+  EXPECT_EQ(text->text, "mad u");
+}
+
+TEST_F(GameWindowTest, MuteSizePlaceAndFullscreenSurviveClosingAndOpeningAgain) {
+  start("Mainmenu");
+  pointAtWindow();
+  key(XK_m);
+  ASSERT_TRUE(game_->sounds().muted());
+  SDL_SetWindowSize(window_->sdlWindow(), 450, 800);
+  SDL_SetWindowPosition(window_->sdlWindow(), 30, 40);
+  frames(5);
+  window_.reset();
+  const std::string saved = test::slurp(dir_.path() / "state" / "morvalon" / "window.json");
+  EXPECT_NE(saved.find("\"muted\": true"), std::string::npos) << saved;
+
+  game_->sounds().setMuted(false);  // the window, not the game, is to bring it back
+  openWindow();
+  EXPECT_TRUE(game_->sounds().muted()) << "the mute switch was forgotten";
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+  SDL_GetWindowPosition(window_->sdlWindow(), &x, &y);
+  EXPECT_EQ(w, 450);
+  EXPECT_EQ(h, 800);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+
+  pointAtWindow();
+  key(XK_m);
+  ASSERT_FALSE(game_->sounds().muted());
+  window_.reset();
+  game_->sounds().setMuted(true);
+  openWindow();
+  EXPECT_FALSE(game_->sounds().muted()) << "sound on was forgotten";
+
+  // fullscreen too, and leaving it finds the windowed size again
+  pointAtWindow();
+  key(XK_F11);
+  frames(5);
+  ASSERT_TRUE(SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+  window_.reset();
+  openWindow();
+  EXPECT_TRUE(SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN) << "fullscreen was forgotten";
+  key(XK_F11);
+  frames(5);
+  EXPECT_FALSE(SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+  SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+  EXPECT_EQ(w, 450);
+  EXPECT_EQ(h, 800);
+}
+
+/// A second X server with a small screen while it lives; DISPLAY points at it meanwhile.
+class SmallScreen {
+ public:
+  SmallScreen(int width, int height) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (!spawned) pid_ = 0;
+    // the server writes its display number once it accepts clients
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (spawned && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_.emplace("DISPLAY", ":" + number);
+  }
+  ~SmallScreen() {
+    display_.reset();
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ready() const { return display_.has_value(); }
+
+ private:
+  pid_t pid_ = 0;
+  std::optional<EnvVar> display_;
+};
+
+// The first start, and a start that remembers a size from a larger screen: the window is the
+// largest 9:16 that fits below a title bar, and the play area fills it.
+TEST(GameWindowOnASmallScreen, OpensAtTheLargest9By16ThatFits) {
+  test::TempDir dir;
+  EnvVar state("XDG_STATE_HOME", (dir.path() / "state").string());
+  SmallScreen screen(600, 500);
+  if (!screen.ready()) GTEST_SKIP() << "cannot start a second Xvfb";
+  GameOptions go;
+  go.assets = MORVALON_TEST_ASSETS;
+  Game game(go);
+  std::string error;
+  ASSERT_TRUE(game.boot("Mainmenu", error)) << error;
+  for (const char* remembered : {"nothing", "540x960 from a larger screen"}) {
+    std::ostringstream out;
+    std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
+    ASSERT_TRUE(window) << out.str();
+    ASSERT_TRUE(window->step());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+    EXPECT_EQ(w, 252) << remembered;
+    EXPECT_EQ(h, 448) << remembered;  // (500 - 40) / 16 whole steps of 9×16
+    window.reset();
+    WindowState big;
+    big.width = 540;
+    big.height = 960;
+    std::string saveError;
+    ASSERT_TRUE(saveWindowState(windowStateFile(), big, saveError)) << saveError;
+  }
+  game.quit();
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// WindowState.cpp
+#include "app/WindowState.h"
+
+#include <unistd.h>  // Required for: getpid() (a private name for the file being written)
+
+#include <algorithm>  // Required for: std::min(), std::max()
+#include <cerrno>
+#include <cstdlib>    // Required for: std::getenv()
+#include <cstring>    // Required for: std::strerror()
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"  // Required for: parseJsonText()
+
+namespace mv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFields[] = {"width", "height", "x", "y", "fullscreen", "muted"};
+
+/// A value as the message shows it, cut short when it is long.
+std::string shownValue(const nlohmann::json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+bool wholeNumber(const nlohmann::json& doc, const char* name, int low, int high, const std::string& shown, int& out,
+                 std::string& error) {
+  const nlohmann::json& v = doc.at(name);
+  if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high) {
+    error = shown + ": \"" + name + "\" must be a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high) + ", not " + shownValue(v);
+    return false;
+  }
+  out = static_cast<int>(v.get<int64_t>());
+  return true;
+}
+
+bool flag(const nlohmann::json& doc, const char* name, const std::string& shown, bool& out, std::string& error) {
+  const nlohmann::json& v = doc.at(name);
+  if (!v.is_boolean()) {
+    error = shown + ": \"" + name + "\" must be true or false, not " + shownValue(v);
+    return false;
+  }
+  out = v.get<bool>();
+  return true;
+}
+
+/// How much of `a` lies on `b`, each way.
+ScreenSize overlap(const ScreenRect& a, const ScreenRect& b) {
+  const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return {std::max(0, w), std::max(0, h)};
+}
+
+/// A free name beside `file` for a malformed copy: window.json.bad, then .bad2, .bad3, …
+std::optional<fs::path> asideName(const fs::path& file) {
+  for (int n = 1; n < 100; ++n) {
+    fs::path p = file;
+    p += n == 1 ? ".bad" : ".bad" + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+fs::path windowStateFile() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg && *xdg == '/') return fs::path(xdg) / "morvalon" / "window.json";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".local" / "state" / "morvalon" / "window.json";
+}
+
+std::string windowStateText(const WindowState& state) {
+  nlohmann::ordered_json j;
+  j["width"] = state.width;
+  j["height"] = state.height;
+  if (state.position) {
+    j["x"] = state.position->x;
+    j["y"] = state.position->y;
+  }
+  j["fullscreen"] = state.fullscreen;
+  j["muted"] = state.muted;
+  return j.dump(2) + "\n";
+}
+
+bool parseWindowState(const std::string& text, const std::string& shown, WindowState& out, std::string& error) {
+  nlohmann::json doc;
+  if (!parseJsonText(text, shown, doc, error)) return false;
+  if (!doc.is_object()) {
+    error = shown + ": not a window state (a JSON object with width, height, fullscreen and muted), but " +
+            shownValue(doc);
+    return false;
+  }
+  for (const auto& [key, value] : doc.items())
+    if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields)) {
+      error = shown + ": unknown field \"" + key + "\" (a window state has width, height, x, y, fullscreen and muted)";
+      return false;
+    }
+  for (const char* needed : {"width", "height", "fullscreen", "muted"})
+    if (!doc.contains(needed)) {
+      error = shown + ": \"" + needed + "\" is missing";
+      return false;
+    }
+  if (doc.contains("x") != doc.contains("y")) {
+    error = shown + ": \"" + (doc.contains("x") ? "y" : "x") + "\" is missing (a position has both x and y)";
+    return false;
+  }
+  WindowState s;
+  if (!wholeNumber(doc, "width", 1, kMaxWindowSide, shown, s.width, error) ||
+      !wholeNumber(doc, "height", 1, kMaxWindowSide, shown, s.height, error) ||
+      !flag(doc, "fullscreen", shown, s.fullscreen, error) || !flag(doc, "muted", shown, s.muted, error))
+    return false;
+  if (doc.contains("x")) {
+    ScreenPoint p;
+    if (!wholeNumber(doc, "x", -kMaxWindowCoordinate, kMaxWindowCoordinate, shown, p.x, error) ||
+        !wholeNumber(doc, "y", -kMaxWindowCoordinate, kMaxWindowCoordinate, shown, p.y, error))
+      return false;
+    s.position = p;
+  }
+  out = s;
+  return true;
+}
+
+LoadedWindowState loadWindowState(const fs::path& file, const std::function<void(std::string_view)>& warn) {
+  LoadedWindowState loaded;
+  const std::string shown = "window state " + file.string();
+  const auto unreadable = [&](const std::string& why) {
+    warn("morvalon: " + shown + " cannot be read (" + why +
+         "); the window opens with its defaults and the file is left as it is");
+    loaded.writable = false;
+    return loaded;
+  };
+  std::error_code ec;
+  const fs::file_status st = fs::status(file, ec);
+  if (st.type() == fs::file_type::not_found) return loaded;  // the first start: nothing to remember
+  if (ec) return unreadable(ec.message());
+  if (fs::is_directory(st)) return unreadable("it is a folder");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return unreadable(std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return unreadable("read error");
+
+  std::string error;
+  if (parseWindowState(text.str(), shown, loaded.state, error)) return loaded;
+  // Moved aside, not overwritten at the next close: whatever was in it is still there to look at.
+  const std::optional<fs::path> aside = asideName(file);
+  if (aside) fs::rename(file, *aside, ec);
+  if (!aside || ec) {
+    warn("morvalon: " + error + "; the window opens with its defaults and the file is left as it is (it cannot be moved aside" +
+         (ec ? ": " + ec.message() : std::string()) + ")");
+    loaded.writable = false;
+    return loaded;
+  }
+  warn("morvalon: " + error + "; the window opens with its defaults (the file is kept as " + aside->string() + ")");
+  return loaded;
+}
+
+bool saveWindowState(const fs::path& file, const WindowState& state, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    error = "cannot make the folder " + file.parent_path().string() + " (" + ec.message() + ")";
+    return false;
+  }
+  fs::path temp = file;
+  temp += ".new-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot write " + temp.string() + " (" + std::strerror(errno) + ")";
+      return false;
+    }
+    out << windowStateText(state);
+    out.close();
+    if (!out) {
+      error = "cannot write " + temp.string();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + " (" + ec.message() + ")";
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+ScreenSize fitPlayArea(const ScreenRect& usable, int titleBar) {
+  const int k = std::clamp(std::min((usable.h - titleBar) / 16, usable.w / 9), kMinWindowWidth / 9, kWindowWidth / 9);
+  return {9 * k, 16 * k};
+}
+
+WindowPlacement placeWindow(const WindowState& remembered, const std::vector<DisplayArea>& displays) {
+  WindowPlacement p;
+  const bool sized = remembered.width > 0 && remembered.height > 0;
+  const int w = std::max(remembered.width, kMinWindowWidth), h = std::max(remembered.height, kMinWindowHeight);
+  if (displays.empty()) {
+    if (sized) {
+      p.width = w;
+      p.height = h;
+    }
+    return p;
+  }
+  if (sized && remembered.position) {
+    const ScreenRect window{remembered.position->x, remembered.position->y, w, h};
+    long best = 0;
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+      const ScreenSize on = overlap(window, displays[i].bounds);
+      const long area = static_cast<long>(on.w) * on.h;
+      if (on.w >= std::min(w, 100) && on.h >= std::min(h, 100) && area > best) {
+        best = area;
+        p.display = static_cast<int>(i);
+        p.position = remembered.position;
+      }
+    }
+  }
+  const DisplayArea& d = displays[static_cast<std::size_t>(p.display)];
+  const ScreenRect& usable = d.usable.w > 0 && d.usable.h > 0 ? d.usable : d.bounds;
+  if (sized && w <= usable.w && h + kTitleBarRoom <= usable.h) {
+    p.width = w;
+    p.height = h;
+    return p;
+  }
+  const ScreenSize fitted = fitPlayArea(usable);
+  p.width = fitted.w;
+  p.height = fitted.h;
+  p.position.reset();  // a new size at the old place could hang off the display: centred instead
+  return p;
+}
+
+}  // namespace mv
