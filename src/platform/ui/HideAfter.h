@@ -28,7 +28,7 @@ struct FieldTraits<PositiveSeconds> {
 
 class HideAfter final : public Component {
  public:
-  PositiveSeconds seconds;  ///< real seconds the object stays shown after it started
+  PositiveSeconds seconds;  ///< real seconds the object stays shown after it started (default 1)
 
   void start() override;
   void update() override;
