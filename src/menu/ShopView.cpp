@@ -93,7 +93,10 @@ void ShopView::showRows() {
     }
     if (GameObject* b = r.buy.object.get()) face::setText(b, owned ? kOwned : r.buy.original);
     if (GameObject* s = r.select.object.get()) {
-      face::setText(s, worn ? kWorn : r.select.original);
+      // the season skins' buttons stand among other things and say whose they are
+      const Inventory::Skin* sk = r.particle ? nullptr : &Inventory::skins()[r.index];
+      const std::string wornText = sk && !sk->buyButton ? "✓ " + std::string(sk->title) + " angelegt" : kWorn;
+      face::setText(s, worn ? wornText : r.select.original);
       face::setColor(s, worn ? face::kWorn : face::kPlain);
     }
   }

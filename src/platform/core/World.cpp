@@ -57,6 +57,7 @@ void World::frame(Nanos realDelta) {
   runUpdates();
   scheduler_.runDue();
   endOfFrame();
+  banner_.endFrame();
 }
 
 void World::runStarts() {

@@ -11,6 +11,7 @@ void Banner::say(std::string text, Tone tone, float seconds, Nanos now) {
   for (BannerMessage& q : queue_)
     if (q.text == m.text && q.tone == m.tone) {
       if (q.shown >= 0) q.shown = now;
+      q.serial = ++serial_;  // said again now: as new as anything said now
       return;
     }
   if (tone != Tone::Problem) {
@@ -21,6 +22,10 @@ void Banner::say(std::string text, Tone tone, float seconds, Nanos now) {
   queue_.push_back(std::move(m));
   if (queue_.size() > 8) queue_.erase(queue_.begin() + 1);  // a flood keeps the one on screen
   current(now);
+}
+
+void Banner::dropAnswers() {
+  std::erase_if(queue_, [this](const BannerMessage& q) { return q.tone != Tone::Problem && q.serial <= frameEnd_; });
 }
 
 const BannerMessage* Banner::current(Nanos now) {

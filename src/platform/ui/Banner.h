@@ -32,12 +32,19 @@ class Banner {
   const BannerMessage* current(Nanos now);
   /// The message on screen without moving the queue (for drawing a still picture).
   const BannerMessage* peek() const { return queue_.empty() ? nullptr : &queue_.front(); }
+  /// Drops the answers (not the problems) that were on screen when the last frame ended: they
+  /// belong to the screen they were given on. What was said since (a press that also changed
+  /// the screen) stays.
+  void dropAnswers();
+  /// The world's end of frame: what is said from now on is newer than that frame.
+  void endFrame() { frameEnd_ = serial_; }
   /// Every message said so far.
   uint64_t said() const { return serial_; }
 
  private:
   std::deque<BannerMessage> queue_;
   uint64_t serial_ = 0;
+  uint64_t frameEnd_ = 0;
 };
 
 }  // namespace mv

@@ -36,9 +36,9 @@ TEST(Banner, TheSameMessageAgainOnlyStaysLongerAndEmptyTextIsNothing) {
   b.say("Schon gekauft", Tone::Info, 3.0f, 0);
   b.say("Schon gekauft", Tone::Info, 3.0f, 2 * kSecond);
   b.say("", Tone::Problem, 3.0f, 2 * kSecond);
-  EXPECT_EQ(b.said(), 1u);
-  ASSERT_NE(b.current(4 * kSecond), nullptr);
-  EXPECT_EQ(b.current(5 * kSecond), nullptr);
+  ASSERT_NE(b.current(4 * kSecond), nullptr) << "said again, it did not stay longer";
+  EXPECT_EQ(b.current(4 * kSecond)->text, "Schon gekauft");
+  EXPECT_EQ(b.current(5 * kSecond), nullptr) << "two of the same message, one after the other";
 }
 
 // Two panels, the second over the first, each with a marked way back; a hidden third.
@@ -52,6 +52,29 @@ constexpr const char* kMenu = R"({"objects": [
     {"name": "Back", "components": [{"type": "Button"}, {"type": "Text", "text": "Zurück"}, {"type": "BackKey"}]}]},
   {"name": "Hidden", "active": false, "children": [
     {"name": "Back", "components": [{"type": "Button"}, {"type": "BackKey"}]}]}]})";
+
+// A new screen takes the last screen's answers with it, but not what the press that opened it
+// said, nor a problem.
+TEST(Banner, AnswersGoWithTheirScreen) {
+  test::TestWorld tw;
+  tw.scene("S", R"({"objects": [
+    {"name": "Shop", "components": [{"type": "Panel"}]},
+    {"name": "Locker", "active": false, "components": [{"type": "Panel"}]}]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  World& w = tw.world();
+  tw.frames(1);
+  w.say("Dir fehlen 20 Monde");
+  w.say("Der Spielstand kann nicht gespeichert werden", Tone::Problem, 8.0f);
+  tw.frames(1);
+  w.find("Locker")->setActive(true);
+  w.say("Angelegt: Mars", Tone::Good);  // said by the same press
+  tw.frames(1);
+  ASSERT_NE(w.message(), nullptr);
+  EXPECT_EQ(w.message()->tone, Tone::Problem) << "a problem went with the screen";
+  tw.frames(8 * 60);
+  ASSERT_NE(w.message(), nullptr) << "the press's own answer went too";
+  EXPECT_EQ(w.message()->text, "Angelegt: Mars");
+}
 
 TEST(WayBack, EscapePressesTheShowingMarkedButtonMadeLast) {
   test::TestWorld tw;
