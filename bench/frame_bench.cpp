@@ -152,6 +152,8 @@ BENCHMARK(BM_DrawRunFrame)
     ->ArgNames({"w", "h", "minutes"})
     ->Args({540, 960, 1})
     ->Args({1920, 1080, 1})
+    ->Args({2560, 1440, 1})
+    ->Args({3840, 2160, 1})
     ->Args({540, 960, 60})
     ->Unit(benchmark::kMillisecond);
 

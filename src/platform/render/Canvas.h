@@ -23,6 +23,9 @@ class Canvas {
   Canvas() = default;
   Canvas(int width, int height) { resize(width, height); }
   void resize(int width, int height);
+  /// Changes with every resize: whoever keeps something of the pixels between frames (the
+  /// renderer's bars) knows when it was lost.
+  uint64_t generation() const { return generation_; }
   int width() const { return w_; }
   int height() const { return h_; }
   uint32_t* data() { return px_.data(); }
@@ -40,6 +43,15 @@ class Canvas {
     blendUnclipped(x, y, c, cover);
   }
   void blendUnclipped(int x, int y, Rgba c, float cover);
+  /// Pixels x0..x1-1 of row y (already inside the clip) under `c` with coverage `cover`: the same
+  /// result as blendUnclipped on each, at the cost of a fill where the colour is opaque.
+  void blendSpan(int x0, int x1, int y, Rgba c, float cover);
+  /// A coverage mask (one byte per pixel, `w` × `h`) in colour `c`, its top left at (x, y);
+  /// clipped.
+  void blendMask(const uint8_t* alpha, int w, int h, int x, int y, Rgba c);
+  /// A picture of premultiplied RGBA pixels (`w` × `h`) with its top left at (x, y), over what is
+  /// there; clipped.
+  void blendPremultiplied(const uint32_t* px, int w, int h, int x, int y);
   void fillRect(float x0, float y0, float x1, float y1, Rgba c);
   /// An anti-aliased disc.
   void fillCircle(float cx, float cy, float r, Rgba c);
@@ -59,6 +71,7 @@ class Canvas {
   int w_ = 0, h_ = 0;
   int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
   std::vector<uint32_t> px_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace mv

@@ -1,11 +1,13 @@
 // Renderer.h — draws a World into a Canvas in software: the camera's background, a parallax
 // starfield, every Shape through the camera, the trails, then the UI (labels and buttons) in
-// the 540×960 reference canvas. The same picture goes to the window and to screenshots.
+// the 540×960 reference canvas. The same picture goes to the window and to screenshots. The
+// looks are painted once per size into sprites and labels once per text, then copied.
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path
 #include <functional>  // Required for: std::function
 #include <memory>      // Required for: std::unique_ptr
+#include <optional>    // Required for: std::optional
 #include <string>      // Required for: std::string
 
 #include "platform/core/Math.h"
@@ -64,7 +66,7 @@ class Renderer {
   UiBox buttonBox(const GameObject& button);
   /// The topmost active text entry (an object with TextInput) under a reference point, or null.
   GameObject* textInputAt(World& world, Vec2 ref);
-  /// The on-screen steering pads, when the scene is a flight (it has a "PauseButton").
+  /// The on-screen steering pads, when the scene asks for them (an active SteeringPads).
   static bool hasPads(const World& world);
   static UiBox leftPad();
   static UiBox rightPad();
@@ -74,6 +76,11 @@ class Renderer {
   void setFocus(const GameObject* focused);
   /// Whether the sound is off: a small crossed-out speaker is drawn in the corner.
   void setMuted(bool muted);
+  /// Whether a focused entry's caret shows, from the owner's clock; unset, it blinks every
+  /// 30 frames drawn (the runner's screenshots).
+  void setCaretPhase(std::optional<bool> on);
+  /// How many look sprites were painted so far (each look once per size).
+  uint64_t spritesMade() const;
 
  private:
   struct Impl;

@@ -1,0 +1,174 @@
+// UiLayout.cpp — boxes, cards and the modal panel, in reference units (origin centre, y up).
+#include "platform/render/UiLayout.h"
+
+#include <algorithm>  // Required for: std::sort(), std::unique(), std::find_if(), std::min(), std::max()
+#include <cmath>      // Required for: std::fabs(), std::lround()
+
+#include "platform/core/World.h"
+#include "platform/render/Shape.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+
+namespace mv {
+
+namespace {
+bool isPanel(const GameObject& o) { return o.getComponent<Panel>() != nullptr; }
+}  // namespace
+
+std::vector<UiLayout::Placed> UiLayout::buttons(World& world) {
+  std::vector<Placed> out;
+  for (GameObject* o : world.objectsOfType(world.registry().find<Button>()))
+    if (!o->destroyed() && o->activeInHierarchy()) out.push_back({o, buttonBox(*o, 1.0f)});
+  for (Placed& p : out) {
+    if (const Button* b = p.obj->getComponent<Button>(); b && b->width > 0) {
+      p.fit = labelFit(*p.obj, p.box);  // a fixed width: only the label adapts
+      continue;
+    }
+    float limit = kReferenceWidth * 0.5f - std::fabs(p.box.cx) - 4.0f;
+    for (const Placed& q : out)
+      if (&q != &p && std::fabs(q.box.cy - p.box.cy) < (p.box.hh + q.box.hh) * 0.8f && q.box.cx != p.box.cx)
+        limit = std::min(limit, std::fabs(q.box.cx - p.box.cx) * 0.5f - 4.0f);
+    if (limit > 20.0f && p.box.hw > limit) {
+      p.fit = std::max(0.5f, limit / p.box.hw);
+      p.box.hw = limit;
+    }
+  }
+  // a row of buttons keeps one label size
+  for (Placed& p : out)
+    for (const Placed& q : out)
+      if (std::fabs(q.box.cy - p.box.cy) < 1.0f && std::fabs(q.box.cx - p.box.cx) < 160.0f && q.fit < p.fit) {
+        const Button* b = p.obj->getComponent<Button>();
+        if (!b || b->width <= 0) p.box.hw = std::max(p.box.hw * q.fit / p.fit, p.box.hh);
+        p.fit = q.fit;
+      }
+  return out;
+}
+
+UiBox UiLayout::buttonBox(const GameObject& o, float scale) {
+  const Text* label = o.getComponent<Text>();
+  const Button* button = o.getComponent<Button>();
+  const Vec3 p = o.transform().position();
+  const int fs = label ? label->fontSize : 28;
+  float tw = 0, th = static_cast<float>(fs) * 1.2f;
+  if (label && !label->text.empty()) {
+    const int px = std::max(4, static_cast<int>(std::lround(fs * scale)));
+    const auto [w, h] = text_.measure(label->text, px, true);
+    tw = w / scale;
+    th = h / scale;
+  }
+  float hw = std::max(tw * 0.5f + fs * 0.45f, fs * 1.1f);
+  if (button && button->width > 0) hw = button->width * 0.5f;
+  const float hh = std::max(th * 0.5f + fs * 0.35f, fs * 0.85f);
+  return {p.x, p.y, hw, hh};
+}
+
+float UiLayout::labelFit(const GameObject& o, const UiBox& box) {
+  const Text* label = o.getComponent<Text>();
+  if (!label || label->text.empty()) return 1.0f;
+  const float tw = static_cast<float>(text_.measure(label->text, std::max(4, label->fontSize), true).first);
+  const float room = box.hw * 2.0f - label->fontSize * 0.6f;
+  return tw > room && room > 0 ? std::max(0.45f, room / tw) : 1.0f;
+}
+
+UiBox UiLayout::entryBox(const GameObject& o, const Text& t) {
+  const Vec3 p = o.transform().position();
+  const TextInput* in = o.getComponent<TextInput>();
+  const int px = std::max(4, t.fontSize);
+  const float h = static_cast<float>(text_.measure("M", px, false).second);
+  const float width = in && in->width > 0 ? in->width : 360.0f;
+  return {p.x, p.y, std::min(width, kReferenceWidth - 20.0f) * 0.5f, h * 0.5f + 8.0f};
+}
+
+bool UiLayout::cardOf(const GameObject& panel, const std::vector<Placed>& placed, UiBox& card) {
+  for (const GameObject* a = panel.parent(); a; a = a->parent())
+    if (isPanel(*a)) return false;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  bool any = false;
+  std::vector<const GameObject*> stack(panel.children().begin(), panel.children().end());
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf()) continue;
+    stack.insert(stack.end(), o->children().begin(), o->children().end());
+    UiBox b{};
+    if (o->getComponent<Button>()) {
+      auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.obj == o; });
+      if (it == placed.end()) continue;
+      b = it->box;
+    } else if (const Text* t = o->getComponent<Text>(); t && o->getComponent<TextInput>()) {
+      b = entryBox(*o, *t);  // an entry keeps its frame whatever is typed
+    } else if (const Text* t = o->getComponent<Text>()) {
+      if (t->text.empty()) continue;
+      const auto [w, h] = text_.measure(t->text, std::max(4, t->fontSize), t->fontSize >= 40);
+      const Vec3 p = o->transform().position();
+      b = {p.x, p.y, std::min(w * 0.5f, kReferenceWidth * 0.5f), h * 0.5f};
+    } else {
+      continue;
+    }
+    any = true;
+    x0 = std::min(x0, b.cx - b.hw);
+    x1 = std::max(x1, b.cx + b.hw);
+    y0 = std::min(y0, b.cy - b.hh);
+    y1 = std::max(y1, b.cy + b.hh);
+  }
+  if (!any) return false;
+  const float pad = 22.0f;
+  x0 = std::max(x0 - pad, -kReferenceWidth * 0.5f + 6);
+  x1 = std::min(x1 + pad, kReferenceWidth * 0.5f - 6);
+  y1 = std::min(y1, kReferenceHeight * 0.5f - 62.0f - pad) + pad;  // the top strip belongs to the wallet
+  y0 -= pad;
+  card = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
+  return true;
+}
+
+const GameObject* UiLayout::modal(const std::vector<GameObject*>& ui, const std::vector<Placed>& placed) {
+  for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+    const Panel* p = (*it)->getComponent<Panel>();
+    UiBox card;
+    if (p && p->modal && cardOf(**it, placed, card)) return *it;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> UiLayout::uiObjects(World& world) {
+  const Registry& reg = world.registry();
+  std::vector<GameObject*> ui;
+  for (const TypeInfo* type : {reg.find<Text>(), reg.find<Button>(), reg.find<Icon>()})
+    for (GameObject* o : world.objectsOfType(type)) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      ui.push_back(o);
+      for (GameObject* a = o->parent(); a; a = a->parent())
+        if (isPanel(*a)) ui.push_back(a);
+    }
+  std::sort(ui.begin(), ui.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  ui.erase(std::unique(ui.begin(), ui.end()), ui.end());
+  return ui;
+}
+
+bool UiLayout::within(const GameObject* o, const GameObject* panel) {
+  for (; o; o = o->parent())
+    if (o == panel) return true;
+  return false;
+}
+
+GameObject* UiLayout::buttonAt(World& world, Vec2 ref) {
+  const auto placed = buttons(world);
+  const GameObject* top = modal(uiObjects(world), placed);
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+    if (it->box.contains(ref) && (!top || within(it->obj, top))) return it->obj;
+  return nullptr;
+}
+
+GameObject* UiLayout::textInputAt(World& world, Vec2 ref) {
+  const std::vector<GameObject*>& objs = world.objectsOfType(world.registry().find<TextInput>());
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    GameObject* o = *it;
+    const Text* t = o->getComponent<Text>();
+    if (!o->destroyed() && o->activeInHierarchy() && t && entryBox(*o, *t).contains(ref)) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace mv

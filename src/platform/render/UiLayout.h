@@ -1,0 +1,59 @@
+// UiLayout.h — where the UI lies in the 540×960 reference canvas: the buttons' boxes (sized
+// around their labels, narrowed beside a neighbour), text entries' frames, panels' cards and the
+// modal panel on top. The drawing and the window's presses ask the same code.
+#pragma once
+
+#include <vector>  // Required for: std::vector
+
+#include "platform/core/Math.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
+
+namespace mv {
+
+class World;
+class GameObject;
+class Text;
+
+class UiLayout {
+ public:
+  explicit UiLayout(TextCache& text) : text_(text) {}
+
+  /// A shown button with its box and how much its label shrinks to keep clear of its neighbours.
+  struct Placed {
+    GameObject* obj;
+    UiBox box;
+    float fit = 1.0f;
+  };
+
+  /// Every active button with its box, in creation order. A button as wide as its label would
+  /// overlap a neighbour on the same row or leave the screen; then it narrows and its label
+  /// shrinks; a row keeps one label size.
+  std::vector<Placed> buttons(World& world);
+  /// A button's box sized around its label (or its fixed width), its label drawn at `scale`.
+  UiBox buttonBox(const GameObject& o, float scale = 1.0f);
+  /// The frame of a text entry: its own width, whatever is typed into it.
+  UiBox entryBox(const GameObject& o, const Text& t);
+  /// Every label, button, icon and the panels holding them, in creation order.
+  std::vector<GameObject*> uiObjects(World& world);
+  /// The card of a panel: the box around what it shows, reference units. Nested panels share
+  /// their outer card (false for them, and for a panel that shows nothing).
+  bool cardOf(const GameObject& panel, const std::vector<Placed>& placed, UiBox& card);
+  /// The modal panel on top (the latest made that shows and holds something), or null: what
+  /// lies below it is dimmed and cannot be pressed.
+  const GameObject* modal(const std::vector<GameObject*>& ui, const std::vector<Placed>& placed);
+
+  /// The topmost shown button under a reference point (a locked one too), outside a modal
+  /// panel's reach nothing; null when none.
+  GameObject* buttonAt(World& world, Vec2 ref);
+  /// The topmost shown text entry under a reference point, or null.
+  GameObject* textInputAt(World& world, Vec2 ref);
+
+  static bool within(const GameObject* o, const GameObject* panel);
+
+ private:
+  float labelFit(const GameObject& o, const UiBox& box);
+  TextCache& text_;
+};
+
+}  // namespace mv

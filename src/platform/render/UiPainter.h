@@ -1,0 +1,59 @@
+// UiPainter.h — the UI's pixels: buttons, labels, text entries, icons, panels' cards, the HUD
+// strips, the message banner, the muted speaker and the steering pads, in the reference canvas
+// scaled to the play area.
+#pragma once
+
+#include <memory>         // Required for: std::unique_ptr
+#include <unordered_map>  // Required for: std::unordered_map
+
+#include "platform/render/Canvas.h"
+#include "platform/render/Looks.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/Trails.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/Warnings.h"
+
+namespace mv {
+
+class World;
+class GameObject;
+class Button;
+class Text;
+class Icon;
+
+class Trail;
+struct Template;
+class Backdrop;
+struct BannerMessage;
+
+class UiPainter {
+ public:
+  UiPainter(TextCache& text, Looks& looks, Trails& trails, UiLayout& layout, Warnings& warnings);
+  ~UiPainter();
+
+  void button(Canvas& c, const Viewport& vp, const UiLayout::Placed& placed, const Button& b, const Text* label);
+  /// A label, or a text entry when the object has one (`focused`: its caret shows while `caretOn`).
+  void label(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, bool focused, bool caretOn);
+  void icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world);
+  void panel(Canvas& c, const Viewport& vp, const UiBox& card, bool modal);
+  void backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b);
+  void banner(Canvas& c, const Viewport& vp, const BannerMessage& m);
+  void muted(Canvas& c, const Viewport& vp);
+  void pad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left);
+
+ private:
+  struct IconLook;
+  const IconLook* iconLook(const Icon& icon, World& world);
+  void entry(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, int px, float cx, float cy, Rgba col,
+             bool focused, bool caretOn);
+
+  TextCache& text_;
+  Looks& looks_;
+  Trails& trails_;
+  UiLayout& layout_;
+  Warnings& warnings_;
+  std::unordered_map<const Template*, std::unique_ptr<IconLook>> iconLooks_;
+};
+
+}  // namespace mv
