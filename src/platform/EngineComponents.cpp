@@ -4,6 +4,7 @@
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SceneLooks.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Backdrop.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,8 @@ void registerEngineComponents(Registry& r) {
   r.add<Backdrop>("Backdrop");
   r.add<LatestLabel>("LatestLabel");
   r.add<FieldText>("FieldText");
+  r.add<Weather>("Weather");
+  r.add<SteeringPads>("SteeringPads");
 }
 
 }  // namespace mv
