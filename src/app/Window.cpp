@@ -1,5 +1,9 @@
-// Window.cpp — the SDL2 front end. The world runs one frame per displayed frame on the real
-// clock; the Renderer draws into a Canvas the size of the window, shown as a streaming texture.
+// Window.cpp — the SDL2 front end. The world runs one frame per 60th of a second (with vsync,
+// per refresh of the display) on the real clock; the Renderer draws into a Canvas the size of
+// the window, shown as a streaming texture. A frame whose picture is the one already on screen
+// (the same picture stamp) is neither drawn nor shown: a menu or a pause left alone costs next
+// to nothing. Between frames the window sleeps in SDL_WaitEventTimeout until the next frame is
+// due; an event wakes it at once and is handled as it comes.
 #include "app/Window.h"
 
 #include <algorithm>      // Required for: std::min()
@@ -15,6 +19,7 @@
 #include "app/Demo.h"
 #include "app/SdlAudio.h"
 #include "app/WindowState.h"
+#include "platform/render/PictureStamp.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Navigation.h"
@@ -34,22 +39,24 @@ void popCodePoint(std::string& s) {
   }
 }
 
-/// Draws the world into a canvas the size of the window's pixels and shows it.
-void presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt) {
+/// Draws the world into a canvas the size of the window's pixels and shows it; false when
+/// nothing was shown (minimised, no texture).
+bool presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl, &w, &h);
-  if (w <= 0 || h <= 0) return;  // minimised
+  if (w <= 0 || h <= 0) return false;  // minimised
   if (w != canvas.width() || h != canvas.height() || !texture) {
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     canvas.resize(w, h);
   }
   renderer.draw(world, canvas, dt);
-  if (!texture) return;
+  if (!texture) return false;
   SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
   SDL_RenderClear(sdl);
   SDL_RenderCopy(sdl, texture, nullptr, nullptr);
   SDL_RenderPresent(sdl);
+  return true;
 }
 
 /// The displays as SDL sees them, in its order; empty when not even the first one answers.
@@ -228,24 +235,49 @@ struct GameWindow::Impl {
   }
 
   bool step() {
+    waitForTurn();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) return false;
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
     w.input().holdAxis(Axis::Touch, (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f));
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (paced_ && !vsync_) {  // no vsync (a software renderer): hold the frame to a 60th of a second
-      const double spent = static_cast<double>(now - last_) / freq_;
-      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    }
+    const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(0.1, static_cast<double>(now - last_) / freq_);  // a stall is not a leap
     last_ = now;
     w.frame(static_cast<Nanos>(dt * 1e9));
     if (w.quitRequested()) return false;
     present(static_cast<float>(dt));
     return true;
+  }
+
+  /// How long a frame lasts: a 60th of a second, or with vsync the display's refresh (what a
+  /// present would have waited for).
+  double framePeriod() {
+    if (vsync_) {
+      SDL_DisplayMode mode{};
+      const int display = SDL_GetWindowDisplayIndex(window_);
+      if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    }
+    return 1.0 / 60.0;
+  }
+
+  /// Holds the frame back until it is due, a frame's length after the last one began, handling
+  /// the events that come meanwhile as they come. (A frame shown with vsync has mostly waited
+  /// for the display already; one that was not shown has not.) Less than a millisecond early
+  /// is on time.
+  void waitForTurn() {
+    if (!paced_) return;
+    const Uint64 due = last_ + static_cast<Uint64>(framePeriod() * freq_);
+    while (!quit_) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now >= due) return;
+      const int ms = static_cast<int>(static_cast<double>(due - now) * 1000.0 / freq_);
+      if (ms <= 0) return;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+    }
   }
 
   World& world() { return game_.world(); }
@@ -256,13 +288,46 @@ struct GameWindow::Impl {
     return false;
   }
 
+  /// The caret's blink: on for half a second, off for half a second, from the moment the entry
+  /// took the keyboard.
+  bool caretPhase(const GameObject* focus) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const ObjectId id = focus ? focus->id() : ObjectId{};
+    if (!(id == caretOf_)) {
+      caretOf_ = id;
+      caretSince_ = now;
+    }
+    return static_cast<uint64_t>(static_cast<double>(now - caretSince_) / (freq_ * 0.5)) % 2 == 0;
+  }
+
+  /// Draws and shows the frame, unless its picture is the one on screen (or the window is
+  /// minimised: restored, it is drawn again).
   void present(float dt) {
     GameObject* focus = world().get(focus_);
-    renderer_->setFocus(focus && !focus->destroyed() ? focus : nullptr);
-    renderer_->setPadsHeld(padHeld(-1), padHeld(+1));
+    if (focus && focus->destroyed()) focus = nullptr;
     muted_ = game_.sounds().muted();
+    StampExtras extras;
+    SDL_GetRendererOutputSize(sdl_, &extras.targetWidth, &extras.targetHeight);
+    if (extras.targetWidth <= 0 || extras.targetHeight <= 0) return;
+    extras.muted = muted_;
+    extras.focus = focus;
+    extras.padLeft = padHeld(-1);
+    extras.padRight = padHeld(+1);
+    extras.caretOn = caretPhase(focus);
+    extras.looks = &renderer_->looksNearView(world(), extras.targetWidth, extras.targetHeight);
+    const uint64_t stamp = pictureStamp(world(), extras);  // every frame: it reads the banner's queue
+    if (!redraw_ && stamp == shownStamp_) {
+      renderer_->advance(world(), dt);  // the trails out of view age as if drawn
+      return;
+    }
+    renderer_->setFocus(focus);
+    renderer_->setPadsHeld(extras.padLeft, extras.padRight);
     renderer_->setMuted(muted_);
-    presentFrame(sdl_, texture_, canvas_, *renderer_, world(), dt);
+    renderer_->setCaretPhase(extras.caretOn);
+    if (!presentFrame(sdl_, texture_, canvas_, *renderer_, world(), dt)) return;
+    shownStamp_ = stamp;
+    redraw_ = false;
+    ++presented_;
   }
 
   /// Window coordinates per renderer pixel (they differ on a high-density display).
@@ -447,7 +512,13 @@ struct GameWindow::Impl {
           pointers_.clear();
         }
         if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
+        // what the window shows may be gone or the wrong size: the next frame is drawn whatever its stamp
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          redraw_ = true;
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
       default: break;
     }
   }
@@ -470,7 +541,12 @@ struct GameWindow::Impl {
   bool vsync_ = false;
   bool paced_ = true;
   double freq_ = 1.0;
-  Uint64 last_ = 0;
+  Uint64 last_ = 0;            // when the last frame began
+  uint64_t shownStamp_ = 0;    // the picture on screen
+  bool redraw_ = true;         // the next frame is drawn whatever its stamp (the first, an exposure)
+  uint64_t presented_ = 0;     // frames drawn and shown
+  ObjectId caretOf_{};         // the entry whose caret blinks, since caretSince_
+  Uint64 caretSince_ = 0;
 };
 
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -491,6 +567,7 @@ void GameWindow::run() {
   }
 }
 void GameWindow::setPaced(bool paced) { impl_->paced_ = paced; }
+uint64_t GameWindow::presentedFrames() const { return impl_->presented_; }
 SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
 Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }

@@ -2,8 +2,9 @@
 // mouse, touch and keys into the game's input.
 #pragma once
 
-#include <iosfwd>  // Required for: std::ostream
-#include <memory>  // Required for: std::unique_ptr
+#include <cstdint>  // Required for: uint64_t
+#include <iosfwd>   // Required for: std::ostream
+#include <memory>   // Required for: std::unique_ptr
 
 #include "app/ScenarioRunner.h"
 #include "platform/core/Math.h"
@@ -28,9 +29,11 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out);
 
 /// A booted game in a desktop window. `step()` is one displayed frame: the window's events
 /// become the game's input, the world runs one frame on the real clock (clamped, so a stall is
-/// not a leap), and the frame is drawn and shown. Without vsync the frames are paced to 60 a
-/// second. While a text entry has the keyboard (the player clicked it), the keys that type are
-/// its text and no command; Escape leaves it, and so does a click elsewhere.
+/// not a leap), and the frame is drawn and shown — unless its picture is the one on screen
+/// already (pictureStamp()), as in a menu or a pause left alone; an exposed, restored or resized
+/// window is drawn again. Frames are paced to 60 a second (with vsync: to the display), waiting
+/// for events in between. While a text entry has the keyboard (the player clicked it), the keys
+/// that type are its text and no command; Escape leaves it, and so does a click elsewhere.
 ///
 /// The window remembers its windowed size and place, fullscreen (F11) and the mute switch (M) in
 /// windowStateFile(), written when it closes and when mute or fullscreen change.
@@ -52,6 +55,8 @@ class GameWindow {
   void run();
   /// Whether frames wait for the display's pace (on by default; a test may turn it off).
   void setPaced(bool paced);
+  /// Frames drawn and shown so far (a frame whose picture was already on screen is not).
+  uint64_t presentedFrames() const;
 
   SDL_Window* sdlWindow();
   Renderer& renderer();

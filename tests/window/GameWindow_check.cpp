@@ -289,6 +289,41 @@ TEST_F(GameWindowTest, MenuIsDrawnAndAClickOpensTheShop) {
   EXPECT_GT(distinctColours(shop), 40u);
 }
 
+// A menu left alone is drawn once: no frame shows it again, and what the server shows stays the
+// menu. Covered by another window and uncovered, it is drawn again.
+TEST_F(GameWindowTest, AMenuLeftAloneIsShownOnceAndStaysOnScreen) {
+  start("Mainmenu");
+  const Picture shownFirst = picture("window-idle-first");
+  const uint64_t shown = window_->presentedFrames();
+  EXPECT_GT(shown, 0u);
+  frames(30);
+  EXPECT_EQ(window_->presentedFrames(), shown) << "the menu, left alone, was drawn again";
+  frames(3 * 60);
+  const Picture idle = picture("window-idle-later");
+  EXPECT_EQ(window_->presentedFrames(), shown);
+  EXPECT_LT(changedShare(shownFirst, idle), 0.001) << "the picture on screen went while nothing was drawn";
+  EXPECT_GT(distinctColours(idle), 40u);
+
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+  const Window cover = XCreateWindow(display_, DefaultRootWindow(display_), x, y, shownFirst.w, shownFirst.h, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                     &attributes);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  frames(5);
+  XDestroyWindow(display_, cover);
+  XSync(display_, False);
+  frames(5);
+  EXPECT_GT(window_->presentedFrames(), shown) << "uncovered, the window was not drawn again";
+  const Picture uncovered = picture("window-idle-uncovered");
+  EXPECT_LT(changedShare(shownFirst, uncovered), 0.001) << "uncovered, the window does not show the menu";
+}
+
 TEST_F(GameWindowTest, EquippedSkinIsWhereThePlayerIs) {
   start("EndlessSpace", {{"Skin1", 1}, {"Skin1Sel", 1}});
   GameObject* player = world().find("Skin1(Clone)");
@@ -327,10 +362,29 @@ TEST_F(GameWindowTest, RunPausesWithEscapeAndGoesBackToTheMenu) {
   ASSERT_EQ(world().sceneName(), "EndlessSpace");
   const Picture running = picture("window-run-start");
 
+  // every frame in which the run moved on is drawn and shown (one between two physics steps,
+  // with nothing moved, need not be)
+  const GameObject* player = world().find("Planet(Clone)");
+  ASSERT_NE(player, nullptr);
+  int moved = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float y = player->transform().position().y;
+    const uint64_t shown = window_->presentedFrames();
+    ASSERT_TRUE(window_->step());
+    if (player->transform().position().y == y) continue;
+    ++moved;
+    EXPECT_EQ(window_->presentedFrames(), shown + 1) << "frame " << i << " of the run was not shown";
+  }
+  EXPECT_GT(moved, 20);
+
   key(XK_Escape);
   EXPECT_TRUE(showing("RunScreen/PausePanel")) << "Escape did not pause";
   const Picture paused = picture("window-paused");
   EXPECT_GT(changedShare(running, paused), 0.02);
+  const uint64_t pausedShown = window_->presentedFrames();
+  frames(30);
+  EXPECT_EQ(window_->presentedFrames(), pausedShown) << "the paused run, left alone, was drawn again";
+  EXPECT_LT(changedShare(paused, picture("window-paused-later")), 0.001);
 
   key(XK_Escape);
   EXPECT_FALSE(showing("RunScreen/PausePanel")) << "Escape did not resume";

@@ -106,6 +106,23 @@ GameObject* Renderer::buttonAt(World& world, Vec2 ref) { return impl_->layout.bu
 
 void Renderer::advance(World& world, float dt) { impl_->trails.advance(world, dt); }
 
+const std::vector<GameObject*>& Renderer::looksNearView(World& world, int targetWidth, int targetHeight) {
+  Impl& m = *impl_;
+  const Viewport vp = viewport(targetWidth, targetHeight);
+  const Camera* cam = world.findObjectOfType<Camera>();
+  const float size = cam && cam->size > 0 ? cam->size : 9.0f;
+  const float ppu = vp.h / (2.0f * size);
+  const Vec2 camPos = cam ? cam->gameObject().transform().position().xy() : Vec2{};
+  m.nearby.clear();
+  if (!(ppu > 0)) return m.nearby;
+  const float halfW = vp.w * 0.5f / ppu + 2.0f, halfH = vp.h * 0.5f / ppu + 2.0f;
+  m.index.sync(world);
+  m.index.query(world, camPos.x - halfW, camPos.y - halfH, camPos.x + halfW, camPos.y + halfH, m.nearby);
+  std::sort(m.nearby.begin(), m.nearby.end(),
+            [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  return m.nearby;
+}
+
 uint64_t Renderer::spritesMade() const { return impl_->looks.spritesMade(); }
 
 void Renderer::draw(World& world, Canvas& c, float dt) {
@@ -143,12 +160,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   const float halfW = vp.w * 0.5f / ppu + 2.0f, halfH = vp.h * 0.5f / ppu + 2.0f;
   const Registry& reg = world.registry();
   std::vector<Item> items;
-  m.index.sync(world);
-  m.nearby.clear();
-  m.index.query(world, camPos.x - halfW, camPos.y - halfH, camPos.x + halfW, camPos.y + halfH, m.nearby);
-  std::sort(m.nearby.begin(), m.nearby.end(),
-            [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
-  for (GameObject* o : m.nearby) {
+  for (GameObject* o : looksNearView(world, c.width(), c.height())) {
     if (!o->activeInHierarchy()) continue;
     const Vec2 p = o->transform().position().xy();
     for (const auto& comp : o->components())

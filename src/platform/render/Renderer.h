@@ -9,6 +9,7 @@
 #include <memory>      // Required for: std::unique_ptr
 #include <optional>    // Required for: std::optional
 #include <string>      // Required for: std::string
+#include <vector>      // Required for: std::vector
 
 #include "platform/core/Math.h"
 #include "platform/render/Canvas.h"
@@ -79,6 +80,9 @@ class Renderer {
   /// Whether a focused entry's caret shows, from the owner's clock; unset, it blinks every
   /// 30 frames drawn (the runner's screenshots).
   void setCaretPhase(std::optional<bool> on);
+  /// The objects with a look near the view of a target of that size, in creation order (what a
+  /// frame visits; valid until the next call or draw).
+  const std::vector<GameObject*>& looksNearView(World& world, int targetWidth, int targetHeight);
   /// How many look sprites were painted so far (each look once per size).
   uint64_t spritesMade() const;
 
