@@ -8,7 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Procedural.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Viewport.h"
 #include "platform/render/Shape.h"
 
 namespace mv {

@@ -13,26 +13,12 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/Viewport.h"
 
 namespace mv {
 
 class World;
 class GameObject;
-
-/// Where the 9:16 play area sits inside a target of any size (letterbox or pillarbox).
-struct Viewport {
-  int x = 0, y = 0, w = 540, h = 960;
-  float scale = 1.0f;  ///< target pixels per reference-canvas unit
-};
-
-inline constexpr float kReferenceWidth = 540.0f;
-inline constexpr float kReferenceHeight = 960.0f;
-
-/// Half extents of a button in reference units and whether a point hits a touch pad.
-struct UiBox {
-  float cx = 0, cy = 0, hw = 0, hh = 0;  ///< centre and half size, reference units (y up)
-  bool contains(Vec2 p) const { return p.x >= cx - hw && p.x <= cx + hw && p.y >= cy - hh && p.y <= cy + hh; }
-};
 
 struct RendererOptions {
   std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";

@@ -6,7 +6,7 @@
 #include <vector>  // Required for: std::vector
 
 #include "platform/core/Math.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Viewport.h"
 #include "platform/render/TextCache.h"
 
 namespace mv {

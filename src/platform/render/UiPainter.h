@@ -8,7 +8,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/render/Looks.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Viewport.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/Trails.h"
 #include "platform/render/UiLayout.h"
