@@ -70,7 +70,7 @@ Outcome templ(std::string_view data) {
 Outcome config(std::string_view data) {
   const std::size_t nul = data.find('\0');
   const std::string base(data.substr(0, nul));
-  nlohmann::json cfg;
+  Value cfg;
   std::string error;
   bool ok = parseConfigText(base, cfg, error);
   if (ok && nul != std::string_view::npos)

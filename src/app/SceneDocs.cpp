@@ -8,25 +8,26 @@ namespace mv {
 
 namespace {
 
-std::string valueText(const nlohmann::json& v) {
-  if (v.is_object() && v.size() == 1) {
-    if (v.contains("object")) return "→ " + v["object"].get<std::string>();
-    if (v.contains("template")) return "template " + v["template"].get<std::string>();
+std::string valueText(const Value& v) {
+  if (v.isObject() && v.size() == 1) {
+    if (v.contains("object")) return "→ " + v["object"].asString();
+    if (v.contains("template")) return "template " + v["template"].asString();
   }
-  if (v.is_array() && !v.empty() && v[0].is_object() && v[0].contains("op")) {
+  if (v.isArray() && !v.empty() && v[0].isObject() && v[0].contains("op")) {
+    auto word = [](const Value& a, const char* key) { return a.contains(key) ? a[key].asString() : std::string("?"); };
     std::string s;
-    for (auto& a : v) {
+    for (auto& a : v.items()) {
       if (!s.empty()) s += "; ";
-      s += a.value("component", "?") + "." + a.value("op", "?");
+      s += word(a, "component") + "." + word(a, "op");
       if (a.contains("arg")) s += "(" + detail::jsonText(a["arg"]) + ")";
       else s += "()";
-      if (a.contains("target") && a["target"].contains("object")) s += " on " + a["target"]["object"].get<std::string>();
+      if (a.contains("target") && a["target"].contains("object")) s += " on " + a["target"]["object"].asString();
       if (a.contains("target") && a["target"].contains("find"))
-        s += " on " + a["target"]["find"].get<std::string>() + " (found when pressed)";
+        s += " on " + a["target"]["find"].asString() + " (found when pressed)";
     }
     return s;
   }
-  if (v.is_array()) {
+  if (v.isArray()) {
     std::string s = "[";
     for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + valueText(v[i]);
     return s + "]";

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
-#include "platform/core/Assets.h"  // Required for: parseJsonText()
+#include "platform/core/Value.h"  // Required for: parseJsonText()
 
 namespace mv {
 
@@ -23,31 +23,31 @@ namespace {
 constexpr const char* kFields[] = {"width", "height", "x", "y", "fullscreen", "muted"};
 
 /// A value as the message shows it, cut short when it is long.
-std::string shownValue(const nlohmann::json& v) {
-  std::string s = v.dump();
+std::string shownValue(const Value& v) {
+  std::string s = detail::jsonText(v);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
 
-bool wholeNumber(const nlohmann::json& doc, const char* name, int low, int high, const std::string& shown, int& out,
+bool wholeNumber(const Value& doc, const char* name, int low, int high, const std::string& shown, int& out,
                  std::string& error) {
-  const nlohmann::json& v = doc.at(name);
-  if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high) {
+  const Value& v = doc[name];
+  if (!v.isInteger() || v.asInt64() < low || v.asInt64() > high) {
     error = shown + ": \"" + name + "\" must be a whole number from " + std::to_string(low) + " to " +
             std::to_string(high) + ", not " + shownValue(v);
     return false;
   }
-  out = static_cast<int>(v.get<int64_t>());
+  out = static_cast<int>(v.asInt64());
   return true;
 }
 
-bool flag(const nlohmann::json& doc, const char* name, const std::string& shown, bool& out, std::string& error) {
-  const nlohmann::json& v = doc.at(name);
-  if (!v.is_boolean()) {
+bool flag(const Value& doc, const char* name, const std::string& shown, bool& out, std::string& error) {
+  const Value& v = doc[name];
+  if (!v.isBoolean()) {
     error = shown + ": \"" + name + "\" must be true or false, not " + shownValue(v);
     return false;
   }
-  out = v.get<bool>();
+  out = v.asBool();
   return true;
 }
 
@@ -92,14 +92,14 @@ std::string windowStateText(const WindowState& state) {
 }
 
 bool parseWindowState(const std::string& text, const std::string& shown, WindowState& out, std::string& error) {
-  nlohmann::json doc;
+  Value doc;
   if (!parseJsonText(text, shown, doc, error)) return false;
-  if (!doc.is_object()) {
+  if (!doc.isObject()) {
     error = shown + ": not a window state (a JSON object with width, height, fullscreen and muted), but " +
             shownValue(doc);
     return false;
   }
-  for (const auto& [key, value] : doc.items())
+  for (const auto& [key, value] : doc.members())
     if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields)) {
       error = shown + ": unknown field \"" + key + "\" (a window state has width, height, x, y, fullscreen and muted)";
       return false;

@@ -6,11 +6,13 @@
 #include <cmath>      // Required for: std::sin(), std::exp(), std::pow()
 #include <cstdint>    // Required for: uint32_t
 
+#include "platform/core/Math.h"  // Required for: kPi
+
 namespace mv {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = 2.0f * kPi;
 
 /// A fixed-seed noise source: the same effect sounds the same every time.
 struct Noise {

@@ -88,13 +88,13 @@ const ObjectDesc* findDescByPath(const std::vector<ObjectDesc>& roots, std::stri
   return cur;
 }
 
-/// Turns JSON into descriptions, checking every name, type and value on the way.
+/// Turns a file's parsed values into descriptions, checking every name, type and value on the way.
 class DescParser : public ValueContext {
  public:
   DescParser(Assets& assets, std::string file) : assets_(assets), file_(std::move(file)) {}
 
-  bool parseObject(const nlohmann::json& j, const std::string& parentPath, ObjectDesc& out) {
-    if (!j.is_object()) return fail(parentPath, "", "", "an object must be a JSON object");
+  bool parseObject(const Value& j, const std::string& parentPath, ObjectDesc& out) {
+    if (!j.isObject()) return fail(parentPath, "", "", "an object must be a JSON object");
     // Every later pass walks the tree recursively; a bound here keeps them all off the stack's end.
     if (depth_ >= kMaxObjectDepth)
       return fail(parentPath, "", "children",
@@ -106,55 +106,55 @@ class DescParser : public ValueContext {
     } nest(depth_);
     std::string name = parentPath.empty() ? "" : parentPath + "/";
     // A template entry starts from the template's own description.
-    if (auto it = j.find("template"); it != j.end()) {
-      if (!it->is_string()) return fail(parentPath, "", "template", "expected a template name");
+    if (const Value* it = j.find("template")) {
+      if (!it->isString()) return fail(parentPath, "", "template", "expected a template name");
       std::string err;
-      TemplatePtr base = assets_.templ(it->get<std::string>(), err);
+      TemplatePtr base = assets_.templ(it->asString(), err);
       if (!base) return fail(parentPath, "", "template", err);
       out = base->root;
       out.instanceRoot = true;
     }
-    if (auto it = j.find("name"); it != j.end()) {
-      if (!it->is_string() || it->get<std::string>().empty())
+    if (const Value* it = j.find("name")) {
+      if (!it->isString() || it->asString().empty())
         return fail(parentPath, "", "name", "expected a non-empty string");
       // References written in a base template still find the object under its old name.
-      if (!out.name.empty() && out.name != it->get<std::string>()) out.baseNames.push_back(out.name);
-      out.name = it->get<std::string>();
+      if (!out.name.empty() && out.name != it->asString()) out.baseNames.push_back(out.name);
+      out.name = it->asString();
     }
     if (out.name.empty()) return fail(parentPath, "", "name", "every object needs a name");
     const std::string path = name + out.name;
-    for (auto& [key, value] : j.items()) {
+    for (auto& [key, value] : j.members()) {
       if (key == "template" || key == "name") continue;
       if (key == "tag") {
-        if (!value.is_string()) return fail(path, "", key, "expected a string");
-        out.tag = value.get<std::string>();
+        if (!value.isString()) return fail(path, "", key, "expected a string");
+        out.tag = value.asString();
       } else if (key == "active") {
-        if (!value.is_boolean()) return fail(path, "", key, "expected true or false");
-        out.active = value.get<bool>();
+        if (!value.isBoolean()) return fail(path, "", key, "expected true or false");
+        out.active = value.asBool();
       } else if (key == "persistent") {
-        if (!value.is_boolean()) return fail(path, "", key, "expected true or false");
-        out.persistent = value.get<bool>();
+        if (!value.isBoolean()) return fail(path, "", key, "expected true or false");
+        out.persistent = value.asBool();
       } else if (key == "position") {
         std::string e = FieldTraits<Vec3>::check(value, *this);
         if (!e.empty()) return fail(path, "", key, e);
         FieldTraits<Vec3>::assign(out.position, value, *this);
       } else if (key == "rotation") {
-        if (!value.is_number()) return fail(path, "", key, "expected degrees as a number");
-        out.rotation = value.get<float>();
+        if (!value.isNumber()) return fail(path, "", key, "expected degrees as a number");
+        out.rotation = value.asFloat();
       } else if (key == "components") {
-        if (!value.is_array()) return fail(path, "", key, "expected a list of components");
-        for (auto& cj : value)
+        if (!value.isArray()) return fail(path, "", key, "expected a list of components");
+        for (auto& cj : value.items())
           if (!parseComponent(cj, path, out)) return false;
       } else if (key == "children") {
-        if (!value.is_array()) return fail(path, "", key, "expected a list of objects");
-        for (auto& child : value) {
+        if (!value.isArray()) return fail(path, "", key, "expected a list of objects");
+        for (auto& child : value.items()) {
           // A child with the name of an inherited child refines it.
           ObjectDesc fresh;
           ObjectDesc* target = &fresh;
-          if (child.is_object()) {
-            if (auto n = child.find("name"); n != child.end() && n->is_string() && !child.contains("template"))
+          if (child.isObject()) {
+            if (const Value* n = child.find("name"); n && n->isString() && !child.contains("template"))
               for (auto& existing : out.children)
-                if (existing.name == n->get<std::string>()) target = &existing;
+                if (existing.name == n->asString()) target = &existing;
           }
           if (!parseObject(child, path, *target)) return false;
           if (target == &fresh) out.children.push_back(std::move(fresh));
@@ -167,10 +167,10 @@ class DescParser : public ValueContext {
     return true;
   }
 
-  bool parseComponent(const nlohmann::json& j, const std::string& path, ObjectDesc& obj) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+  bool parseComponent(const Value& j, const std::string& path, ObjectDesc& obj) {
+    if (!j.isObject() || !j.contains("type") || !j["type"].isString())
       return fail(path, "", "components", "each component needs a \"type\"");
-    const std::string typeName = j["type"].get<std::string>();
+    const std::string typeName = j["type"].asString();
     const TypeInfo* type = assets_.registry().find(typeName);
     if (!type) return fail(path, typeName, "type", "unknown component \"" + typeName + "\"");
     ComponentDesc* target = nullptr;
@@ -180,7 +180,7 @@ class DescParser : public ValueContext {
       obj.components.push_back({type, {}});
       target = &obj.components.back();
     }
-    for (auto& [key, value] : j.items()) {
+    for (auto& [key, value] : j.members()) {
       if (key == "type") continue;
       const FieldInfo* f = type->field(key);
       if (!f || !f->sceneSettable) return fail(path, typeName, key, "unknown field");
@@ -239,7 +239,7 @@ class DescParser : public ValueContext {
   struct Pending {
     std::string path, component, key;
     const FieldInfo* field;
-    nlohmann::json value;
+    Value value;
   };
   Assets& assets_;
   std::string file_;
@@ -248,29 +248,6 @@ class DescParser : public ValueContext {
   const std::vector<ObjectDesc>* roots_ = nullptr;
   int depth_ = 0;
 };
-
-bool parseJsonText(const std::string& text, const std::string& shown, nlohmann::json& out, std::string& error) {
-  try {
-    out = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    error = shown + ": not valid JSON at " + describeOffset(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
-    return false;
-  } catch (const nlohmann::json::exception& e) {
-    // A number too large for a double ("1e400") is reported without a position: find its text.
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    std::string at;
-    if (auto q = what.find('\''); q != std::string::npos) {
-      const std::string token = what.substr(q + 1, what.find('\'', q + 1) - q - 1);
-      if (auto pos = text.find(token); !token.empty() && pos != std::string::npos) at = " at " + describeOffset(text, pos);
-    }
-    error = shown + ": not valid JSON" + at + ": " + what;
-    return false;
-  }
-  return true;
-}
 
 Assets::Assets(std::filesystem::path root, const Registry& registry)
     : root_(std::move(root)), registry_(registry) {}
@@ -302,31 +279,31 @@ std::shared_ptr<const SceneDesc> Assets::scene(std::string_view name, std::strin
 std::shared_ptr<const SceneDesc> Assets::sceneFromText(std::string_view name, const std::string& text,
                                                        std::string& error) {
   const std::string shown = "scenes/" + std::string(name) + ".json";
-  nlohmann::json j;
+  Value j;
   if (!parseJsonText(text, shown, j, error)) return nullptr;
   auto desc = std::make_shared<SceneDesc>();
   desc->name = std::string(name);
   desc->file = shown;
   DescParser parser(*this, shown);
-  if (!j.is_object()) {
+  if (!j.isObject()) {
     parser.fail("", "", "", "a scene file must be a JSON object with \"objects\"");
     error = parser.error();
     return nullptr;
   }
-  for (auto& [key, value] : j.items()) {
+  for (auto& [key, value] : j.members()) {
     if (key == "name") {
-      if (!value.is_string() || value.get<std::string>() != name) {
+      if (!value.isString() || value.asString() != name) {
         parser.fail("", "", "name", "must be \"" + std::string(name) + "\", the file's own name");
         error = parser.error();
         return nullptr;
       }
     } else if (key == "objects") {
-      if (!value.is_array()) {
+      if (!value.isArray()) {
         parser.fail("", "", "objects", "expected a list of objects");
         error = parser.error();
         return nullptr;
       }
-      for (auto& o : value) {
+      for (auto& o : value.items()) {
         ObjectDesc d;
         if (!parser.parseObject(o, "", d)) {
           error = parser.error();
@@ -372,7 +349,7 @@ TemplatePtr Assets::templ(std::string_view name, std::string& error) {
 
 TemplatePtr Assets::templateFromText(std::string_view name, const std::string& text, std::string& error) {
   const std::string shown = "templates/" + std::string(name) + ".json";
-  nlohmann::json j;
+  Value j;
   if (!parseJsonText(text, shown, j, error)) return nullptr;
   loading_.emplace_back(name);
   auto t = std::make_shared<Template>();
@@ -391,10 +368,10 @@ TemplatePtr Assets::templateFromText(std::string_view name, const std::string& t
   return t;
 }
 
-bool Assets::loadConfig(nlohmann::json& out, std::string& error) const {
+bool Assets::loadConfig(Value& out, std::string& error) const {
   const auto full = root_ / "config.json";
   if (!std::filesystem::exists(full)) {
-    out = nlohmann::json::object();
+    out = Value::object();
     return true;
   }
   std::string text;
@@ -402,9 +379,9 @@ bool Assets::loadConfig(nlohmann::json& out, std::string& error) const {
   return parseConfigText(text, out, error);
 }
 
-bool parseConfigText(const std::string& text, nlohmann::json& out, std::string& error) {
+bool parseConfigText(const std::string& text, Value& out, std::string& error) {
   if (!parseJsonText(text, "config.json", out, error)) return false;
-  if (!out.is_object()) {
+  if (!out.isObject()) {
     error = "config.json: must be a JSON object";
     return false;
   }

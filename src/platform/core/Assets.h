@@ -9,16 +9,15 @@
 #include <string>         // Required for: std::string
 #include <vector>         // Required for: std::vector
 
-#include <nlohmann/json.hpp>  // Required for: nlohmann::json
-
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Value.h"
 
 namespace mv {
 
 struct ComponentDesc {
   const TypeInfo* type = nullptr;
-  std::vector<std::pair<const FieldInfo*, nlohmann::json>> values;  ///< in file order
+  std::vector<std::pair<const FieldInfo*, Value>> values;  ///< in file order
 };
 
 struct ObjectDesc {
@@ -60,7 +59,7 @@ class Assets {
   /// The template `name` read from `text` as if it were templates/NAME.json (not cached).
   TemplatePtr templateFromText(std::string_view name, const std::string& text, std::string& error);
   /// assets/config.json (an empty object if the file does not exist); false with `error` if malformed.
-  bool loadConfig(nlohmann::json& out, std::string& error) const;
+  bool loadConfig(Value& out, std::string& error) const;
 
   const std::filesystem::path& root() const { return root_; }
   const Registry& registry() const { return registry_; }
@@ -76,10 +75,8 @@ class Assets {
   std::vector<std::string> loading_;  // templates being read, to catch a template that includes itself
 };
 
-/// Parses `text`; false with `error` naming `shown` and the line and column of the fault.
-bool parseJsonText(const std::string& text, const std::string& shown, nlohmann::json& out, std::string& error);
 /// config.json's text: false with `error` if it is not JSON or not an object.
-bool parseConfigText(const std::string& text, nlohmann::json& out, std::string& error);
+bool parseConfigText(const std::string& text, Value& out, std::string& error);
 /// How deep children may nest in one scene or template file.
 inline constexpr int kMaxObjectDepth = 64;
 /// Reads a whole file; false with `error` naming the file if it cannot be read.

@@ -10,7 +10,6 @@
 namespace mv {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 /// cos and sin of an angle in degrees; exact for quarter turns, where float radians are not
 /// (a planet turned by -90 degrees must fly exactly along x, not 1e-7 off it).

@@ -6,6 +6,12 @@
 
 namespace mv {
 
+/// π in single precision, the engine's and the game's one value of it.
+inline constexpr float kPi = 3.14159265358979323846f;
+/// Degrees to radians and back (rotations are degrees in files and transforms, radians in Box2D).
+inline constexpr float kDegToRad = kPi / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / kPi;
+
 struct Vec2 {
   float x = 0.0f;  ///< horizontal, world units
   float y = 0.0f;  ///< vertical (the track's forward direction), world units

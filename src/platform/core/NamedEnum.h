@@ -18,10 +18,10 @@ struct EnumWords;
 template <class E>
   requires requires { EnumWords<E>::words; }
 struct FieldTraits<E> {
-  static std::string check(const nlohmann::json& j, ValueContext&) {
-    if (j.is_string())
+  static std::string check(const Value& j, ValueContext&) {
+    if (j.isString())
       for (std::string_view w : EnumWords<E>::words)
-        if (w == j.get_ref<const std::string&>()) return {};
+        if (w == j.asString()) return {};
     std::string m = "must be one of";
     bool first = true;
     for (std::string_view w : EnumWords<E>::words) {
@@ -32,8 +32,8 @@ struct FieldTraits<E> {
     }
     return m;
   }
-  static void assign(E& f, const nlohmann::json& j, ValueContext&) {
-    const std::string& s = j.get_ref<const std::string&>();
+  static void assign(E& f, const Value& j, ValueContext&) {
+    const std::string& s = j.asString();
     for (std::size_t i = 0; i < EnumWords<E>::words.size(); ++i)
       if (EnumWords<E>::words[i] == s) f = static_cast<E>(i);
   }

@@ -42,21 +42,17 @@ std::vector<std::string> Registry::names() const {
 
 namespace detail {
 
-std::string jsonText(const nlohmann::json& j) {
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string expected(const char* what, const nlohmann::json& got) {
+std::string expected(const char* what, const Value& got) {
   std::string shown = jsonText(got);
   if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
   return std::string("expected ") + what + ", got " + shown;
 }
 
-std::string singleKey(const nlohmann::json& j, const char* key) {
-  if (!j.is_object() || j.size() != 1) return {};
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) return {};
-  return it->get<std::string>();
+std::string singleKey(const Value& j, const char* key) {
+  if (!j.isObject() || j.size() != 1) return {};
+  const Value* it = j.find(key);
+  if (!it || !it->isString()) return {};
+  return it->asString();
 }
 
 bool objectHasComponent(ValueContext& ctx, std::string_view path, const TypeInfo* type) {
@@ -86,23 +82,23 @@ bool parseHexColor(const std::string& s, Color& out) {
 }
 }  // namespace
 
-std::string FieldTraits<Color>::check(const nlohmann::json& j, ValueContext&) {
+std::string FieldTraits<Color>::check(const Value& j, ValueContext&) {
   Color c;
-  if (j.is_string() && parseHexColor(j.get<std::string>(), c)) return {};
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    for (auto& e : j)
-      if (!e.is_number()) return detail::expected("[r, g, b(, a)] in 0..1 or \"#rrggbb\"", j);
+  if (j.isString() && parseHexColor(j.asString(), c)) return {};
+  if (j.isArray() && (j.size() == 3 || j.size() == 4)) {
+    for (auto& e : j.items())
+      if (!e.isNumber()) return detail::expected("[r, g, b(, a)] in 0..1 or \"#rrggbb\"", j);
     return {};
   }
   return detail::expected("[r, g, b(, a)] in 0..1 or \"#rrggbb\"", j);
 }
 
-void FieldTraits<Color>::assign(Color& f, const nlohmann::json& j, ValueContext&) {
-  if (j.is_string()) {
-    parseHexColor(j.get<std::string>(), f);
+void FieldTraits<Color>::assign(Color& f, const Value& j, ValueContext&) {
+  if (j.isString()) {
+    parseHexColor(j.asString(), f);
     return;
   }
-  f = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  f = {j[0].asFloat(), j[1].asFloat(), j[2].asFloat(), j.size() > 3 ? j[3].asFloat() : 1.0f};
 }
 
 std::string FieldTraits<Color>::print(Color c) {
@@ -110,13 +106,13 @@ std::string FieldTraits<Color>::print(Color c) {
          formatFloat(c.a) + ")";
 }
 
-std::function<std::string(const nlohmann::json&, ValueContext&)> narrowToWords(
-    std::function<std::string(const nlohmann::json&, ValueContext&)> check, std::vector<std::string> words) {
-  return [check = std::move(check), words = std::move(words)](const nlohmann::json& j, ValueContext& ctx) {
+std::function<std::string(const Value&, ValueContext&)> narrowToWords(
+    std::function<std::string(const Value&, ValueContext&)> check, std::vector<std::string> words) {
+  return [check = std::move(check), words = std::move(words)](const Value& j, ValueContext& ctx) {
     if (std::string e = check(j, ctx); !e.empty()) return e;
-    if (j.is_string())
+    if (j.isString())
       for (const std::string& w : words)
-        if (j.get_ref<const std::string&>() == w) return std::string();
+        if (j.asString() == w) return std::string();
     std::string m = "must be one of";
     for (std::size_t i = 0; i < words.size(); ++i) m += (i ? ", \"" : " \"") + words[i] + "\"";
     return m;

@@ -6,18 +6,18 @@
 #include <cstdint>        // Required for: int32_t
 #include <functional>     // Required for: std::function
 #include <memory>         // Required for: std::unique_ptr, std::shared_ptr
+#include <stdexcept>      // Required for: std::invalid_argument
 #include <string>         // Required for: std::string
 #include <string_view>    // Required for: std::string_view
-#include <type_traits>    // Required for: std::is_same_v
+#include <type_traits>    // Required for: std::is_same_v, std::invoke_result_t
 #include <typeindex>      // Required for: std::type_index
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
-#include <nlohmann/json_fwd.hpp>  // Required for: nlohmann::json (values in scene files)
-
 #include "platform/core/Component.h"
 #include "platform/core/Format.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Value.h"
 
 namespace mv {
 
@@ -48,15 +48,15 @@ struct TemplateRef {
 /// The template's name (for printing), "none" if empty.
 std::string templateName(const TemplateRef& t);
 
-/// How one C++ field type is checked, assigned from JSON and printed. Specialised per type.
+/// How one C++ field type is checked, assigned from a file's value and printed. Specialised per type.
 template <class F>
 struct FieldTraits;
 
 struct FieldInfo {
   std::string name;
   bool sceneSettable = true;  ///< false: private state, printable but not set by scene files
-  std::function<std::string(const nlohmann::json&, ValueContext&)> check;  ///< "" if fine
-  std::function<void(Component&, const nlohmann::json&, ValueContext&)> assign;
+  std::function<std::string(const Value&, ValueContext&)> check;  ///< "" if fine
+  std::function<void(Component&, const Value&, ValueContext&)> assign;
   std::function<std::string(const Component&)> print;
 };
 
@@ -84,8 +84,8 @@ struct TypeInfo {
 };
 
 /// A field check that also requires the value to be one of `words`.
-std::function<std::string(const nlohmann::json&, ValueContext&)> narrowToWords(
-    std::function<std::string(const nlohmann::json&, ValueContext&)> check, std::vector<std::string> words);
+std::function<std::string(const Value&, ValueContext&)> narrowToWords(
+    std::function<std::string(const Value&, ValueContext&)> check, std::vector<std::string> words);
 
 template <class T>
 class TypeBuilder {
@@ -114,14 +114,41 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.sceneSettable = settable;
-    f.check = [](const nlohmann::json& j, ValueContext& ctx) { return Tr::check(j, ctx); };
-    f.assign = [set](Component& c, const nlohmann::json& j, ValueContext& ctx) {
+    f.check = [](const Value& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [set](Component& c, const Value& j, ValueContext& ctx) {
       std::remove_cvref_t<F> v{};
       Tr::assign(v, j, ctx);
       (static_cast<T&>(c).*set)(v);
     };
     f.print = [get](const Component& c) { return Tr::print((static_cast<const T&>(c).*get)()); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A field whose value lives where `access(component)` refers: for fields made from a table,
+  /// each an entry of a list the component keeps. Checked, set and printed like field(); with
+  /// `settable` false it is private state, like state().
+  template <class Access>
+  TypeBuilder& fieldAt(std::string name, Access access, bool settable = true) {
+    using Target = std::invoke_result_t<Access&, T&>;
+    static_assert(std::is_lvalue_reference_v<Target>, "fieldAt: `access` must return a reference to the value");
+    using Tr = FieldTraits<std::remove_cvref_t<Target>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.sceneSettable = settable;
+    f.check = [](const Value& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [access](Component& c, const Value& j, ValueContext& ctx) {
+      Tr::assign(access(static_cast<T&>(c)), j, ctx);
+    };
+    // printing only reads; `access` is written for the component being set
+    f.print = [access](const Component& c) { return Tr::print(access(const_cast<T&>(static_cast<const T&>(c)))); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// How instances are made, for a type whose constructor takes what its table-made fields need
+  /// (`make()` returns a std::unique_ptr<T>). Without it: T().
+  template <class Make>
+  TypeBuilder& make(Make m) {
+    info_.create = [m] { return std::unique_ptr<Component>(m()); };
     return *this;
   }
   /// An operation without argument (buttons, timers by name, the runner).
@@ -154,8 +181,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.sceneSettable = settable;
-    f.check = [](const nlohmann::json& j, ValueContext& ctx) { return Tr::check(j, ctx); };
-    f.assign = [member](Component& c, const nlohmann::json& j, ValueContext& ctx) {
+    f.check = [](const Value& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [member](Component& c, const Value& j, ValueContext& ctx) {
       Tr::assign(static_cast<T&>(c).*member, j, ctx);
     };
     f.print = [member](const Component& c) { return Tr::print(static_cast<const T&>(c).*member); };
@@ -200,6 +227,22 @@ class Registry {
       TypeBuilder<T> b(*info);
       T::describe(b);
     }
+    insert(std::move(info));
+  }
+  /// Registers T under `name`, described by `describe(TypeBuilder<T>&)` instead of T::describe: for
+  /// a type whose fields and operations are made from data handed over here (a table), which
+  /// may also say through make() how its instances are built.
+  template <class T, class Describe>
+  void add(std::string name, Describe&& describe) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->cppType = typeid(T);
+    info->hooks = detail::hooksOf<T>();
+    if constexpr (std::is_default_constructible_v<T>)
+      info->create = [] { return std::unique_ptr<Component>(new T()); };
+    TypeBuilder<T> b(*info);
+    describe(b);
+    if (!info->create) throw std::invalid_argument("Registry: " + info->name + " has no way to be made (make())");
     insert(std::move(info));
   }
   /// The type registered under `name`, or nullptr.

@@ -162,7 +162,7 @@ void World::runPhysics() {
         Transform& t = o->transform_;
         const Vec3 p = t.position();
         t.setPosition({pos.x, pos.y, p.z});
-        t.setRotation(angle * (180.0f / 3.14159265358979323846f));
+        t.setRotation(angle * kRadToDeg);
       }
     });
     copyingFromPhysics_ = false;
@@ -433,7 +433,7 @@ void World::onMoved(GameObject& o) {
   auto walk = [this](auto&& self, GameObject& g) -> void {
     if (g.body_) {
       const Transform& t = g.transform_;
-      physics_->setTransform(g.body_, t.position().xy(), t.rotation() * (3.14159265358979323846f / 180.0f));
+      physics_->setTransform(g.body_, t.position().xy(), t.rotation() * kDegToRad);
     }
     for (GameObject* c : g.children_) self(self, *c);
   };

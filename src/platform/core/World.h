@@ -1,12 +1,16 @@
 // World.h — the engine's heart: owns every object, runs the frame, loads scenes.
 //
 // One frame, in this order (nowhere else decides it):
-//   1. sample input
-//   2. pending start()s (objects created by a start() start in the same pass)
-//   3. physics: fixedUpdate()s, one step, bodies to transforms, contact begins — per fixed step
-//   4. update() on every active component, in creation order
-//   5. due timers and routines (game time)
-//   6. end of frame: pending destroys, then a requested scene load, then the save-store commit
+//   1. game time advances by the real delta times the time scale (the device clock by the real
+//      delta); input is sampled
+//   2. pending start()s (objects created by a start() start in the same pass; components of
+//      hidden objects wait until their object shows)
+//   3. physics, once per full fixed step: fixedUpdate()s, one step, bodies to transforms,
+//      contact begins
+//   4. update() on every active, awake component, in creation order
+//   5. due waits (game time): routines, invokes by name, delayed destroys
+//   6. end of frame: pending destroys, then a requested scene load, then the save-store commit,
+//      then the local notifications that are due; last, the banner closes its frame
 #pragma once
 
 #include <functional>     // Required for: std::function
@@ -27,6 +31,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
+#include "platform/core/Value.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Banner.h"
 
@@ -39,11 +44,17 @@ class Sounds;
 struct ContactBegin;
 class Camera;
 
+/// How a world's physics is set up. The game reads these from the "physics" object of
+/// assets/config.json (activeRadius, unitsPerMeter, gravity), whose values replace these
+/// defaults; a world made in code (tests, tools) keeps the defaults.
 struct WorldSettings {
-  Vec2 gravity{0.0f, -9.81f};          ///< world units per second squared
+  Vec2 gravity{0.0f, -9.81f};  ///< world units per second squared (config.json says the same)
+  /// Bodies farther than this from the camera are parked and their objects sleep, world units
+  /// (measured in grid cells of half this size, with a one-cell band; a body that never sleeps
+  /// is never parked). The game's config.json sets 80; 150 is only what a world made in code gets.
   float physicsActiveRadius = 150.0f;
-  float unitsPerMeter = 4.0f;          ///< world units per physics metre (Box2D caps 2 m a step)  ///< bodies farther than this from the camera sleep, units
-  Nanos fixedStep = 20'000'000;        ///< physics step, nanoseconds
+  float unitsPerMeter = 4.0f;    ///< world units per physics metre (config.json says the same)
+  Nanos fixedStep = 20'000'000;  ///< physics step, nanoseconds (0.02 s; 0 or less keeps that)
 };
 
 class World {
@@ -57,9 +68,10 @@ class World {
   void frame(Nanos realDelta);
 
   // ---- objects ----------------------------------------------------------------------------
-  /// A new empty object made in code (active, at the origin).
+  /// A new empty object made in code (active, untagged, at its parent's origin or the world's).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  /// Adds a component made in code; its awake() runs at once.
+  /// Adds a component made in code; its onBuilt() (a body attaches) and awake() run at once, its
+  /// start() in the next pass of pending starts.
   Component* addComponent(GameObject& obj, const TypeInfo& type);
   template <class T>
   T& addComponent(GameObject& obj) {
@@ -72,7 +84,7 @@ class World {
                           GameObject* parent = nullptr);
   /// Destroys `obj` and its children at the end of the frame; from now on they are not found.
   void destroy(GameObject& obj);
-  /// Destroys `obj` after `seconds` of game time.
+  /// Destroys `obj` after `seconds` of game time (none or less: as destroy(obj)).
   void destroy(GameObject& obj, float seconds);
   /// Keeps `obj` (its root, really) alive across scene loads.
   void dontDestroyOnLoad(GameObject& obj);
@@ -91,10 +103,11 @@ class World {
   /// Every live object, in creation order.
   std::vector<GameObject*> liveObjects() const;
   std::size_t liveObjectCount() const { return table_.liveCount(); }
-  /// Components whose update() runs each frame (the awake ones), for measurements.
+  /// Components in the update() list (started and awake; a hidden one stays listed and is
+  /// skipped), for measurements.
   std::size_t updatingCount() const { return updateList_.size(); }
+  /// The live object with this id, or null (destroyed, or never made).
   GameObject* get(ObjectId id) const { return table_.get(id); }
-  const ObjectTable& table() const { return table_; }
 
   // ---- scenes -----------------------------------------------------------------------------
   /// Asks for `name` to replace the current scene at the end of this frame.
@@ -109,9 +122,6 @@ class World {
   /// The game asks to end (a quit button); the front end quits cleanly after this frame.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-
-  // ---- timers by name ---------------------------------------------------------------------
-  void invoke(Component& c, std::string_view op, float delay, float period);
 
   // ---- services ---------------------------------------------------------------------------
   Time& time() { return time_; }
@@ -141,7 +151,6 @@ class World {
   }
   /// The message on screen now, or null.
   const BannerMessage* message() { return banner_.current(time_.realNow()); }
-  Banner& banner() { return banner_; }
   /// A problem the player must know about (a save that cannot be written, a scene that cannot be
   /// loaded): the debug log, the screen, and the front end's problem sink (standard error).
   /// Each text is told once per world; `logIt` false when the caller wrote its own log line.
@@ -149,17 +158,34 @@ class World {
   /// Where problems go besides the log and the screen (the program prints them on stderr).
   void setProblemSink(std::function<void(std::string_view)> sink) { problemSink_ = std::move(sink); }
 
-  /// The game's settings (assets/config.json with the user's overrides); an object, maybe empty.
-  const nlohmann::json& config() const { return config_; }
-  void setConfig(nlohmann::json config) { config_ = std::move(config); }
+  /// The game's settings (assets/config.json with the user's overrides); an object, empty
+  /// until the front end sets it.
+  const Value& config() const { return config_; }
+  void setConfig(Value config) { config_ = std::move(config); }
 
-  // ---- engine internals used by GameObject, Transform and the physics components ----------
+ private:
+  // ---- the engine's own parts: objects and transforms, components, bodies, the renderer's
+  // spatial index, panels and the slot table behind references ------------------------------
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  friend class LookIndex;
+  friend class Panel;
+  friend const ObjectTable* detail::tableOf(const Component* c);
+  friend const ObjectTable* detail::tableOf(const GameObject* o);
+
+  // GameObject and Transform keep the indices and the bodies current.
   void onRenamed(GameObject& o, const std::string& oldName);
   void onRetagged(GameObject& o, const std::string& oldTag);
   void onActiveChanged(GameObject& o);
   void onMoved(GameObject& o);  ///< a transform was set directly: move the bodies below it
 
- public:
+  /// Component::invoke and invokeRepeating: `op` by name after `delay`, then every `period`
+  /// seconds if it is above 0.
+  void invoke(Component& c, std::string_view op, float delay, float period);
+
   /// Starts noting every object whose transform is set (by code or by its body), each once
   /// until the notes are taken; a moved object's children moved with it. Returns the
   /// watcher's token, unique in the process; a later watcher takes over.
@@ -168,10 +194,16 @@ class World {
   /// Hands the notes over to the current watcher; false (nothing taken) for a token that is
   /// not the current one: that watcher has missed moves and must look at everything again.
   bool takeMoved(uint64_t token, std::vector<ObjectId>& out);
+
+  /// The body of `o`: its Rigidbody2D's, or the static one its collider made; 0: none.
   void setBodyOf(GameObject& o, uint32_t body) { o.body_ = body; }
   uint32_t bodyOf(const GameObject& o) const { return o.body_; }
 
- private:
+  /// The player's messages; a panel that newly shows drops the last screen's answers.
+  Banner& banner() { return banner_; }
+  /// The slots behind every Ref into this world.
+  const ObjectTable& table() const { return table_; }
+
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -221,7 +253,7 @@ class World {
   Nanos physicsAccumulator_ = 0;
 
   uint64_t nextSeq_ = 1;
-  std::vector<GameObject*> objects_;  // creation order, compacted at the end of a frame
+  std::vector<GameObject*> objects_;  // creation order; the dead leave it when the graveyard is freed
   NameIndex byName_, byTag_;
   // most lookups skip hashing; entries are only erased when a scene is unloaded, which forgets
   mutable LookupCache<const NameIndex> nameCache_, tagCache_;
@@ -244,7 +276,7 @@ class World {
   bool quitRequested_ = false;
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
-  nlohmann::json config_ = nlohmann::json::object();
+  Value config_ = Value::object();
   Notifications* notifications_ = nullptr;
   Sounds* sounds_ = nullptr;
   Banner banner_;

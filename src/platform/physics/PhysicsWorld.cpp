@@ -110,7 +110,7 @@ struct Slot {
 };
 
 float shapeMass(const ShapeDef& s) {
-  const float area = s.kind == ShapeDef::Kind::Circle ? b2_pi * s.radius * s.radius : s.size.x * s.size.y;
+  const float area = s.kind == ShapeDef::Kind::Circle ? kPi * s.radius * s.radius : s.size.x * s.size.y;
   return s.density * area;
 }
 

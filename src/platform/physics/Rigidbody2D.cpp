@@ -6,11 +6,6 @@
 
 namespace mv {
 
-namespace {
-constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-}  // namespace
-
 BodyId Rigidbody2D::ensureBody() {
   PhysicsWorld& pw = world().physics();
   if (body_ && pw.valid(body_)) return body_;
@@ -79,15 +74,15 @@ void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
       .property("angularVelocity", &Rigidbody2D::angularVelocity, &Rigidbody2D::setAngularVelocity, true);
 }
 
-std::string FieldTraits<BodyType>::check(const nlohmann::json& j, ValueContext&) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
+std::string FieldTraits<BodyType>::check(const Value& j, ValueContext&) {
+  if (j.isString()) {
+    const std::string s = j.asString();
     if (s == "Dynamic" || s == "Kinematic" || s == "Static") return {};
   }
   return detail::expected("\"Dynamic\", \"Kinematic\" or \"Static\"", j);
 }
-void FieldTraits<BodyType>::assign(BodyType& f, const nlohmann::json& j, ValueContext&) {
-  const std::string s = j.get<std::string>();
+void FieldTraits<BodyType>::assign(BodyType& f, const Value& j, ValueContext&) {
+  const std::string s = j.asString();
   f = s == "Static" ? BodyType::Static : s == "Kinematic" ? BodyType::Kinematic : BodyType::Dynamic;
 }
 std::string FieldTraits<BodyType>::print(BodyType t) {

@@ -55,8 +55,8 @@ class Rigidbody2D final : public Component {
 
 template <>
 struct FieldTraits<BodyType> {
-  static std::string check(const nlohmann::json& j, ValueContext&);
-  static void assign(BodyType& f, const nlohmann::json& j, ValueContext&);
+  static std::string check(const Value& j, ValueContext&);
+  static void assign(BodyType& f, const Value& j, ValueContext&);
   static std::string print(BodyType t);
 };
 

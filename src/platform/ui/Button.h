@@ -58,8 +58,8 @@ void runActions(World& world, const std::vector<ButtonAction>& actions, const st
 
 template <>
 struct FieldTraits<ButtonAction> {
-  static std::string check(const nlohmann::json& j, ValueContext& ctx);
-  static void assign(ButtonAction& f, const nlohmann::json& j, ValueContext& ctx);
+  static std::string check(const Value& j, ValueContext& ctx);
+  static void assign(ButtonAction& f, const Value& j, ValueContext& ctx);
   static std::string print(const ButtonAction& a);
 };
 

@@ -17,12 +17,12 @@ struct PositiveSeconds {
 
 template <>
 struct FieldTraits<PositiveSeconds> {
-  static std::string check(const nlohmann::json& j, ValueContext&) {
-    if (!j.is_number()) return detail::expected("a number of seconds above 0", j);
-    if (!(j.get<double>() > 0.0)) return "must be more than 0 seconds, got " + detail::jsonText(j);
+  static std::string check(const Value& j, ValueContext&) {
+    if (!j.isNumber()) return detail::expected("a number of seconds above 0", j);
+    if (!(j.asDouble() > 0.0)) return "must be more than 0 seconds, got " + detail::jsonText(j);
     return {};
   }
-  static void assign(PositiveSeconds& f, const nlohmann::json& j, ValueContext&) { f.value = j.get<float>(); }
+  static void assign(PositiveSeconds& f, const Value& j, ValueContext&) { f.value = j.asFloat(); }
   static std::string print(PositiveSeconds v) { return formatFloat(v.value); }
 };
 
