@@ -2,7 +2,6 @@
 #include "run/UIManager.h"
 
 #include "run/CameraFollow.h"
-#include "run/UnlockLevel.h"
 
 namespace mv {
 

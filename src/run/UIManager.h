@@ -2,12 +2,12 @@
 // Lives on the object "UIManager".
 #pragma once
 
+#include "catalog/Link.h"
 #include "platform/Platform.h"
 
 namespace mv {
 
 class CameraFollow;
-class UnlockLevel;
 
 class UIManager final : public Component {
  public:
@@ -26,7 +26,7 @@ class UIManager final : public Component {
   static void describe(TypeBuilder<UIManager>& t);
 
  private:
-  Ref<UnlockLevel> unlockLevel;  // never set, never used
+  Link<"UnlockLevel"> unlockLevel;  // never set, never used
   Ref<CameraFollow> cameraFollow;
 };
 

@@ -3,7 +3,6 @@
 
 #include "platform/audio/Sounds.h"
 #include "platform/core/World.h"
-#include "platform/ui/OnStart.h"
 
 namespace mv {
 
@@ -37,21 +36,20 @@ void Button::press() {
   }
 }
 
-void OnStart::start() { runActions(world(), actions, gameObject().name()); }
 
-std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueContext& ctx) {
-  if (!j.is_object()) return detail::expected("{\"target\": {\"object\": NAME}, \"component\", \"op\"(, \"arg\")}", j);
-  for (auto& [k, v] : j.items()) {
+std::string FieldTraits<ButtonAction>::check(const Value& j, ValueContext& ctx) {
+  if (!j.isObject()) return detail::expected("{\"target\": {\"object\": NAME}, \"component\", \"op\"(, \"arg\")}", j);
+  for (auto& [k, v] : j.members()) {
     (void)v;
     if (k != "target" && k != "component" && k != "op" && k != "arg") return "unknown key \"" + k + "\"";
   }
   if (!j.contains("target") || !j.contains("component") || !j.contains("op"))
     return "an action needs \"target\", \"component\" and \"op\"";
-  if (!j["component"].is_string() || !j["op"].is_string()) return "\"component\" and \"op\" must be strings";
-  const TypeInfo* type = ctx.registry().find(j["component"].get<std::string>());
-  if (!type) return "unknown component \"" + j["component"].get<std::string>() + "\"";
-  const OpInfo* op = type->op(j["op"].get<std::string>());
-  if (!op) return type->name + " has no operation \"" + j["op"].get<std::string>() + "\"";
+  if (!j["component"].isString() || !j["op"].isString()) return "\"component\" and \"op\" must be strings";
+  const TypeInfo* type = ctx.registry().find(j["component"].asString());
+  if (!type) return "unknown component \"" + j["component"].asString() + "\"";
+  const OpInfo* op = type->op(j["op"].asString());
+  if (!op) return type->name + " has no operation \"" + j["op"].asString() + "\"";
   const std::string path = detail::singleKey(j["target"], "object");
   const std::string found = detail::singleKey(j["target"], "find");
   if (path.empty() && found.empty()) return "\"target\" must be {\"object\": NAME} or {\"find\": NAME}";
@@ -70,12 +68,12 @@ std::string FieldTraits<ButtonAction>::check(const nlohmann::json& j, ValueConte
   return {};
 }
 
-void FieldTraits<ButtonAction>::assign(ButtonAction& f, const nlohmann::json& j, ValueContext& ctx) {
-  f.type = ctx.registry().find(j["component"].get<std::string>());
-  f.op = f.type ? f.type->op(j["op"].get<std::string>()) : nullptr;
+void FieldTraits<ButtonAction>::assign(ButtonAction& f, const Value& j, ValueContext& ctx) {
+  f.type = ctx.registry().find(j["component"].asString());
+  f.op = f.type ? f.type->op(j["op"].asString()) : nullptr;
   f.findByName = detail::singleKey(j["target"], "find");
   f.target.reset(f.findByName.empty() ? ctx.object(detail::singleKey(j["target"], "object")) : nullptr);
-  if (j.contains("arg")) f.arg = static_cast<int32_t>(j["arg"].get<int64_t>());
+  if (j.contains("arg")) f.arg = static_cast<int32_t>(j["arg"].asInt64());
   else f.arg.reset();
 }
 
