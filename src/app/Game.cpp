@@ -10,12 +10,10 @@
 #include <unordered_set>
 #include <utility>  // Required for: std::exchange()
 
+#include "catalog/Catalog.h"
 #include "game/GameComponents.h"
-#include "inventory/Inventory.h"
-#include "inventory/ParticleInventory.h"
 #include "inventory/SaveKeys.h"
 #include "platform/EngineComponents.h"
-#include "season/SeasonInventory.h"
 
 namespace mv {
 
@@ -25,25 +23,19 @@ namespace {
 // what is equipped, unlocked levels (a level's key is its scene's name) and redeemed reward
 // codes. A power cut must not undo a purchase, so the store syncs the frames that change one;
 // money, XP, score and ammunition change all through a run and are not synced each time.
-SaveStore::KeyTest durableSaveKeys(const Assets& assets, const nlohmann::json& config) {
+SaveStore::KeyTest durableSaveKeys(const Assets& assets, const Value& config) {
   auto flags = std::make_shared<std::unordered_set<std::string, KeyHash, std::equal_to<>>>();
-  auto flagAndSelection = [&](const char* name) {
-    flags->insert(name);
-    flags->insert(std::string(name) + "Sel");
-  };
-  for (const Inventory::Skin& skin : Inventory::skins()) flagAndSelection(skin.name);
-  for (const ParticleInventory::Item& item : ParticleInventory::items()) flagAndSelection(item.name);
-  for (const SeasonInventory::Item& item : SeasonInventory::items()) flags->insert(item.key);
-  for (const char* key : {"Season1Pass", "Particle1Sel", "StarParticleSel"}) flags->insert(key);
+  for (const std::string& key : gameCatalog()->durableKeys()) flags->insert(key);
+  flags->insert(keys::Season1Pass);
   flags->insert(keys::Level1);
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(assets.root() / "scenes", ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (it->path().extension() == ".json") flags->insert(it->path().stem().string());
   }
-  if (auto codes = config.find("rewardCodes"); codes != config.end() && codes->is_object()) {
-    for (const auto& [which, code] : codes->items())
-      if (code.is_string()) flags->insert(code.get<std::string>());
+  if (const Value* codes = config.find("rewardCodes"); codes && codes->isObject()) {
+    for (const auto& [which, code] : codes->members())
+      if (code.isString()) flags->insert(code.asString());
   }
   return [flags](std::string_view key) { return flags->find(key) != flags->end(); };
 }
@@ -110,7 +102,7 @@ Game::~Game() { quit(); }
 
 bool Game::boot(const std::string& scene, std::string& error) {
   quit();
-  nlohmann::json config;
+  Value config;
   if (!readConfig(*assets_, options_.userSettings, config, error)) return false;
   WorldSettings settings;
   if (!readWorldSettings(config, settings, error)) return false;
@@ -193,7 +185,7 @@ std::filesystem::path defaultUserSettings() {
   return std::filesystem::path(home && *home ? home : ".") / ".config" / "morvalon" / "settings.json";
 }
 
-bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, nlohmann::json& out,
+bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,
                 std::string& error) {
   if (!assets.loadConfig(out, error)) return false;
   if (user && std::filesystem::exists(*user)) {
@@ -204,29 +196,28 @@ bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user
   return checkConfig(out, error);
 }
 
-bool mergeUserSettings(nlohmann::json& config, const std::string& text, const std::string& shown,
-                       std::string& error) {
-  nlohmann::json mine;
+bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error) {
+  Value mine;
   if (!parseJsonText(text, shown, mine, error)) return false;
-  if (!mine.is_object()) {
+  if (!mine.isObject()) {
     error = shown + ": must be a JSON object";
     return false;
   }
-  config.merge_patch(mine);
+  config.mergePatch(mine);
   return true;
 }
 
-bool checkConfig(const nlohmann::json& config, std::string& error) {
-  if (!config.is_object()) {
+bool checkConfig(const Value& config, std::string& error) {
+  if (!config.isObject()) {
     error = "settings: must be a JSON object";
     return false;
   }
   // The reward codes are settings, never literals of the code: both must be there and differ.
-  auto codes = config.find("rewardCodes");
-  if (codes != config.end()) {
+  const Value* codes = config.find("rewardCodes");
+  if (codes) {
     for (const char* which : {"first", "second"}) {
-      auto code = codes->is_object() ? codes->find(which) : codes->end();
-      if (!codes->is_object() || code == codes->end() || !code->is_string() || code->get<std::string>().empty()) {
+      const Value* code = codes->find(which);
+      if (!codes->isObject() || !code || !code->isString() || code->asString().empty()) {
         error = std::string("settings: rewardCodes.") + which + " must be a non-empty text";
         return false;
       }
@@ -239,22 +230,22 @@ bool checkConfig(const nlohmann::json& config, std::string& error) {
   return true;
 }
 
-bool readWorldSettings(const nlohmann::json& cfg, WorldSettings& out, std::string& error) {
-  auto phys = cfg.find("physics");
-  if (phys == cfg.end()) return true;
-  if (!phys->is_object()) {
+bool readWorldSettings(const Value& cfg, WorldSettings& out, std::string& error) {
+  const Value* phys = cfg.find("physics");
+  if (!phys) return true;
+  if (!phys->isObject()) {
     error = "config.json: \"physics\" must be an object";
     return false;
   }
   // Numbers beyond a float's range would arrive as infinities; they are refused like any bad value.
-  auto finite = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<float>()); };
-  for (auto& [k, v] : phys->items()) {
-    if (k == "activeRadius" && finite(v) && v.get<float>() > 0) {
-      out.physicsActiveRadius = v.get<float>();
-    } else if (k == "unitsPerMeter" && finite(v) && v.get<float>() > 0) {
-      out.unitsPerMeter = v.get<float>();
-    } else if (k == "gravity" && v.is_array() && v.size() == 2 && finite(v[0]) && finite(v[1])) {
-      out.gravity = {v[0].get<float>(), v[1].get<float>()};
+  auto finite = [](const Value& v) { return v.isNumber() && std::isfinite(v.asFloat()); };
+  for (auto& [k, v] : phys->members()) {
+    if (k == "activeRadius" && finite(v) && v.asFloat() > 0) {
+      out.physicsActiveRadius = v.asFloat();
+    } else if (k == "unitsPerMeter" && finite(v) && v.asFloat() > 0) {
+      out.unitsPerMeter = v.asFloat();
+    } else if (k == "gravity" && v.isArray() && v.size() == 2 && finite(v[0]) && finite(v[1])) {
+      out.gravity = {v[0].asFloat(), v[1].asFloat()};
     } else {
       error = "config.json: physics, \"" + k + "\": expected activeRadius or unitsPerMeter (positive numbers) or gravity ([x, y])";
       return false;

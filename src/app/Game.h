@@ -82,17 +82,16 @@ class Game {
 /// Where the assets are: $MORVALON_ASSETS, else ./assets, else the folder the build knows.
 std::filesystem::path defaultAssetsFolder();
 /// World settings read from the config ("physics": {"activeRadius", "unitsPerMeter", "gravity"}).
-bool readWorldSettings(const nlohmann::json& config, WorldSettings& out, std::string& error);
+bool readWorldSettings(const Value& config, WorldSettings& out, std::string& error);
 /// assets/config.json with the user's settings file (when given and present) merged over it,
 /// checked; false with `error` naming the file and the setting.
-bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, nlohmann::json& out,
+bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,
                 std::string& error);
 /// The user's settings (`text`, shown in messages as `shown`) merged over `config`; false with
 /// `error` if they are not a JSON object.
-bool mergeUserSettings(nlohmann::json& config, const std::string& text, const std::string& shown,
-                       std::string& error);
+bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error);
 /// What every merged config must hold (both reward codes, different); false with `error`.
-bool checkConfig(const nlohmann::json& config, std::string& error);
+bool checkConfig(const Value& config, std::string& error);
 /// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json.
 std::filesystem::path defaultUserSettings();
 

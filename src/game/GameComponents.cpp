@@ -1,6 +1,9 @@
 // GameComponents.cpp
 #include "game/GameComponents.h"
 
+#include <stdexcept>  // Required for: std::invalid_argument
+
+#include "catalog/Catalog.h"
 #include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
@@ -10,34 +13,54 @@
 #include "menu/Selector.h"
 #include "menu/ShopView.h"
 #include "menu/Spind.h"
-#include "shop/ParticleShop.h"
-#include "shop/ShopManager.h"
 #include "notify/NotificationManager.h"
 #include "run/Bullet.h"
 #include "run/ButtonHandle.h"
-#include "run/SpawnPowerUp.h"
 #include "run/CameraFollow.h"
 #include "run/Enemy.h"
-#include "run/LevelManager.h"
-#include "run/SceneLoad.h"
-#include "run/UIManager.h"
-#include "run/UnlockLevel.h"
-#include "season/SeasonInventory.h"
-#include "season/RewardCode.h"
-#include "season/SeasonShop.h"
 #include "run/LevelGenerator.h"
+#include "run/LevelManager.h"
 #include "run/PlayerMove.h"
 #include "run/PlaynetMove.h"
+#include "run/SceneLoad.h"
+#include "run/SpawnPowerUp.h"
+#include "run/UIManager.h"
+#include "run/UnlockLevel.h"
+#include "shop/RewardCode.h"
+#include "season/SeasonInventory.h"
+#include "shop/SeasonShop.h"
+#include "shop/ParticleShop.h"
+#include "shop/ShopManager.h"
 
 namespace mv {
 
-void registerGameComponents(Registry& r) {
-  r.add<PlayerMove>("PlayerMove");
+namespace {
+
+/// Registers T, made with and described from `catalog` (T(const Catalog&), T::describe(t, catalog)).
+template <class T>
+void addFromCatalog(Registry& r, const char* name, const std::shared_ptr<const Catalog>& catalog) {
+  r.add<T>(name, [catalog](TypeBuilder<T>& t) {
+    t.make([catalog] { return std::make_unique<T>(*catalog); });
+    T::describe(t, *catalog);
+  });
+}
+
+}  // namespace
+
+void registerGameComponents(Registry& r) { registerGameComponents(r, gameCatalog()); }
+
+void registerGameComponents(Registry& r, std::shared_ptr<const Catalog> catalog) {
+  if (const std::vector<std::string> problems = catalog->problems(); !problems.empty()) {
+    std::string text = "the catalogue cannot make the game's components:";
+    for (const std::string& p : problems) text += "\n  " + p;
+    throw std::invalid_argument(text);
+  }
+  addFromCatalog<PlayerMove>(r, "PlayerMove", catalog);
   r.add<PlaynetMove>("PlaynetMove");
   r.add<CameraFollow>("CameraFollow");
   r.add<LevelGenerator>("LevelGenerator");
   r.add<MoneyUI>("MoneyUI");
-  r.add<LevelManager>("LevelManager");
+  addFromCatalog<LevelManager>(r, "LevelManager", catalog);
   r.add<UIManager>("UIManager");
   r.add<ButtonHandle>("ButtonHandle");
   r.add<UnlockLevel>("UnlockLevel");
@@ -45,23 +68,23 @@ void registerGameComponents(Registry& r) {
   r.add<LevelSelector>("LevelSelector");
   r.add<Enemy>("Enemy");
   r.add<Asteroit>("Asteroit");
-  r.add<SeasonInventory>("SeasonInventory");
-  r.add<Inventory>("Inventory");
-  r.add<ParticleInventory>("ParticleInventory");
-  r.add<PowerUpInventory>("PowerUpInventory");
-  r.add<Selector>("Selector");
+  addFromCatalog<SeasonInventory>(r, "SeasonInventory", catalog);
+  addFromCatalog<Inventory>(r, "Inventory", catalog);
+  addFromCatalog<ParticleInventory>(r, "ParticleInventory", catalog);
+  addFromCatalog<PowerUpInventory>(r, "PowerUpInventory", catalog);
+  addFromCatalog<Selector>(r, "Selector", catalog);
   r.add<Bullet>("Bullet");
   r.add<BulletDestruction>("BulletDestruction");
-  r.add<SpawnPowerUp>("SpawnPowerUp");
-  r.add<ShopManager>("ShopManager");
-  r.add<ParticleShop>("ParticleShop");
-  r.add<PowerUpShop>("PowerUpShop");
+  addFromCatalog<SpawnPowerUp>(r, "SpawnPowerUp", catalog);
+  addFromCatalog<ShopManager>(r, "ShopManager", catalog);
+  addFromCatalog<ParticleShop>(r, "ParticleShop", catalog);
+  addFromCatalog<PowerUpShop>(r, "PowerUpShop", catalog);
   r.add<Spind>("Spind");
-  r.add<ShopView>("ShopView");
-  r.add<SeasonView>("SeasonView");
-  r.add<LockerView>("LockerView");
+  addFromCatalog<ShopView>(r, "ShopView", catalog);
+  addFromCatalog<SeasonView>(r, "SeasonView", catalog);
+  addFromCatalog<LockerView>(r, "LockerView", catalog);
   r.add<AppRate>("AppRate");
-  r.add<SeasonShop>("SeasonShop");
+  addFromCatalog<SeasonShop>(r, "SeasonShop", catalog);
   r.add<RewardCode>("RewardCode");
   r.add<NotificationManager>("NotificationManager");
 }

@@ -5,13 +5,11 @@
 
 #include "inventory/Inventory.h"
 #include "inventory/SaveKeys.h"
-#include "menu/Selector.h"
-#include "season/SeasonInventory.h"
 
 namespace mv {
 
 void MoneyUI::start() {
-  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
+  mySeasonInventory.find(*this, "Inventory");
   myInventory.reset(componentOf<Inventory>("Inventory"));
   SaveStore& s = world().store();
   Monde = s.read(keys::Monde, Monde);

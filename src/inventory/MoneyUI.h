@@ -4,14 +4,13 @@
 // values pass from scene to scene through the store.
 #pragma once
 
+#include "catalog/Link.h"
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 
 namespace mv {
 
 class Inventory;
-class SeasonInventory;
-class Selector;
 
 class MoneyUI final : public Component {
  public:
@@ -39,8 +38,8 @@ class MoneyUI final : public Component {
   void showCurrencies();
   void showLevel();
 
-  Ref<SeasonInventory> mySeasonInventory;  // looked up on start; not used further
-  Ref<Selector> selector;                  // never set, never used
+  Link<"SeasonInventory"> mySeasonInventory;  // looked up on start; not used further
+  Link<"Selector"> selector;                  // never set, never used
   Ref<Inventory> myInventory;              // looked up on start; not used further
   NumberLabel mondShown, sonnenShown, xpShown, levelShown;
 };

@@ -1,83 +1,65 @@
-// ParticleInventory.h — the trail particles (owned, and which one is equipped) and the frozen
-// ammunition (owned, selected). The three trails share one slot with the two season trails of
-// SeasonInventory: equipping any of the five clears the others. On the persistent "Inventory".
+// ParticleInventory.h — the shop's trails and the frozen ammunition: which are owned. What is worn
+// is its Equipment's (shared with the skin inventory and the season record on the same object):
+// a trail worn here takes the one trail slot from a season trail too. On the persistent
+// "Inventory".
+//
+// Its fields and operations per item are made from the shop rows of the trails table: NAME
+// (owned), NAME's selection key (worn), the buy button field, the select operation and
+// ActivateNAME.
 #pragma once
 
-#include <vector>
+#include <vector>  // Required for: std::vector
 
+#include "catalog/Catalog.h"
+#include "catalog/Equipment.h"
+#include "catalog/Link.h"
+#include "catalog/Records.h"
 #include "platform/Platform.h"
 
 namespace mv {
 
-class Selector;
 class Inventory;
-class SeasonInventory;
 
-class ParticleInventory final : public Component {
+class ParticleInventory final : public Component, public SharesEquipment, public ItemRecord {
  public:
-  bool ColorParticle = false;
-  bool ColorParticleSel = false;
-  bool FrozenStarParticle = false;
-  bool ColorCubeParticle = false;
-  bool FrozenStarParticleSel = false;
-  bool ColorCubeParticleSel = false;
-  bool FrozenAmmo = false;
-  bool FrozenAmmoSel = false;  ///< standard shots use the frozen template
-  Ref<Button> ColorParticleButton, FrozenStarParticleButton, ColorCubeParticleButton, FrozenAmmoButton;
+  explicit ParticleInventory(const Catalog& catalog);
+
   Ref<Text> CurrentItemAnzeige;  ///< the particle message label
 
+  void awake() override { shareEquipmentOn(gameObject()); }
   void start() override;
-  void update() override;
+
+  const Catalog& catalog() const { return *catalog_; }
+  /// Whether shop item `row` of the trails table is owned (the field of its key).
+  bool& owned(std::size_t row) { return items_[row].owned; }
+  bool owned(std::size_t row) const { return items_[row].owned; }
+  /// Its buy button as the open shop last found it (its buyButtonField).
+  Ref<Button>& buyButton(std::size_t row) { return items_[row].buyButton; }
 
   /// Sets each flag whose key is present and holds exactly 1.
   void LoadInventory();
   /// Writes 1 under the key of every owned item, with its debug line.
   void SaveInventory();
+  /// Wears item `row` if it is owned (its select operation); says nothing when it is not.
+  void selectItem(std::size_t row);
 
-  void ColorParticleSelect() { select(0); }
-  void FrozenStarParticleSelect() { select(1); }
-  void ColorCubeParticleSelect() { select(2); }
-  void FrozenAmmoSelect() { select(3); }
-
-  void ActivateColorParticle() { ColorParticle = true; }
-  bool GetColorParticle() const { return ColorParticle; }
-  void ActivateFrozenStarParticle() { FrozenStarParticle = true; }
-  bool GetFrozenStarParticle() const { return FrozenStarParticle; }
-  void ActivateColorCubeParticle() { ColorCubeParticle = true; }
-  bool GetColorCubeParticle() const { return ColorCubeParticle; }
-  void ActivateFrozenAmmo() { FrozenAmmo = true; }
-  bool GetFrozenAmmo() const { return FrozenAmmo; }
-
-  /// One item: its flags, texts and button.
-  struct Item {
-    const char* name;  ///< ownership flag and key
-    bool ParticleInventory::*owned;
-    bool ParticleInventory::*selected;  ///< key: name + "Sel"
-    const char* selectOp;
-    const char* selectLog;
-    const char* selectedText;
-    const char* saveLine;
-    const char* buyButton;
-    Ref<Button> ParticleInventory::*buttonField;
-    bool trail;  ///< shares the equipped-trail slot
-    const char* title;  ///< what the player calls it ("Farbschweif")
-  };
-  static const std::vector<Item>& items();
-
-  /// Runs the selection operation of row `row` of items().
-  void selectItem(std::size_t row) { select(row); }
-
+  void loadRecord() override { LoadInventory(); }
   /// Takes over the menu links of a copy that a newly started main menu brought.
-  void adoptSceneOf(ParticleInventory& arriving);
+  void adoptSceneOf(Component& arriving) override;
 
-  static void describe(TypeBuilder<ParticleInventory>& t);
+  static void describe(TypeBuilder<ParticleInventory>& t, const Catalog& catalog);
 
  private:
-  void select(std::size_t row);
+  struct ItemState {
+    bool owned = false;
+    Ref<Button> buyButton;
+  };
 
-  Ref<Selector> selector;
+  const Catalog* catalog_;
+  std::vector<ItemState> items_;  // one per row of the trails table; the season's stay unused
+  Link<"Selector"> selector;      // the menu's, for the runner; never read here
   Ref<Inventory> myInventory;
-  Ref<SeasonInventory> mySeasonInventory;
+  Link<"SeasonInventory"> mySeasonInventory;
 };
 
 }  // namespace mv

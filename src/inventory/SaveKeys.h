@@ -1,5 +1,5 @@
 // SaveKeys.h — the keys of the save store that more than one place knows. Every key is the
-// text of the field it stores; the per-item keys live with their item tables.
+// text of the field it stores; the per-item keys are the rows' of the catalogue (src/catalog/).
 #pragma once
 
 namespace mv::keys {
@@ -9,6 +9,10 @@ inline constexpr const char* Monde = "Monde";
 inline constexpr const char* Sonnen = "Sonnen";
 inline constexpr const char* XP = "XP";
 inline constexpr const char* AktivesLevel = "AktivesLevel";
+
+// The skin inventory's own (the items' keys are their rows' in the catalogue).
+inline constexpr const char* Munition = "Munition";
+inline constexpr const char* Season1Pass = "Season1Pass";
 
 // Run.
 inline constexpr const char* Highscore = "Highscore";

@@ -10,33 +10,26 @@ namespace mv {
 
 namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-}
+using Table = catalog::ShopRow::Table;
+}  // namespace
 
 void LockerView::start() {
   const Registry& reg = world().registry();
-  auto add = [&](std::string title, std::string look, const TypeInfo* type, const std::string& flag,
-                 const std::string& op) {
-    Entry e{std::move(title), std::move(look), type, type->field(flag), type->field(flag + "Sel"), type->op(op), nullptr};
-    if (!e.owned || !e.worn || !e.wear) return;
+  for (const catalog::ShopRow& r : catalog_->lockerRows()) {
+    const bool skin = r.table == Table::Skins;
+    const catalog::Trail* trail = skin ? nullptr : &catalog_->trails[r.row];
+    const TypeInfo* type = skin                                         ? reg.find<Inventory>()
+                           : trail->source == catalog::Source::Season ? reg.find<SeasonInventory>()
+                                                                        : reg.find<ParticleInventory>();
+    const char* op = skin ? catalog_->skins[r.row].selectOp : trail->selectOp;
+    Entry e{skin ? catalog_->skins[r.row].title : trail->title, skin ? catalog_->skins[r.row].look : trail->look, r,
+            type, type ? type->op(op) : nullptr, nullptr};
+    if (!e.wear) continue;
     std::string error;
     e.picture = world().assets().templ(e.look, error);
     if (!e.picture) world().log().warnOnce("locker:" + e.look, "Warning: the locker has no picture for " + e.title + ": " + error);
     entries_.push_back(std::move(e));
-  };
-  const TypeInfo* skins = reg.find<Inventory>();
-  // the shop's skins in the shop's order, then the season's two
-  for (const Inventory::Skin& s : Inventory::skins())
-    if (s.buyButton) add(s.title, std::string("skins/") + s.name, skins, s.name, s.selectOp);
-  for (const Inventory::Skin& s : Inventory::skins())
-    if (!s.buyButton) add(s.title, std::string("skins/") + s.name, skins, s.name, s.selectOp);
-  const TypeInfo* particles = reg.find<ParticleInventory>();
-  for (const ParticleInventory::Item& it : ParticleInventory::items())
-    if (it.trail) add(it.title, std::string("trails/") + it.name, particles, it.name, it.selectOp);
-  const TypeInfo* season = reg.find<SeasonInventory>();
-  add("Season-Schweif", "trails/Particle", season, "Particle1", "Paricle1Select");
-  add("Sternen-Schweif", "trails/StarParticle", season, "StarParticle", "StarParticleSelect");
-  for (const ParticleInventory::Item& it : ParticleInventory::items())
-    if (!it.trail) add(it.title, "shots/Frozen", particles, it.name, it.selectOp);
+  }
 
   for (int i = 1;; ++i) {
     GameObject* o = find("SpindSlot" + std::to_string(i));
@@ -49,10 +42,21 @@ void LockerView::start() {
   shown_.assign(slots_.size(), kNone);
 }
 
-bool LockerView::flag(const Entry& e, const FieldInfo* f) const {
+bool LockerView::owned(const Entry& e) const {
   const GameObject* inv = find("Inventory");
-  const Component* c = inv ? inv->getComponent(e.type) : nullptr;
-  return c && f->print(*c) == "true";
+  Component* c = inv ? inv->getComponent(e.type) : nullptr;
+  if (!c) return false;
+  if (e.item.table == Table::Skins) return static_cast<const Inventory*>(c)->owned(e.item.row);
+  if (catalog_->trails[e.item.row].source == catalog::Source::Season)
+    return static_cast<const SeasonInventory*>(c)->trailOwned(e.item.row);
+  return static_cast<const ParticleInventory*>(c)->owned(e.item.row);
+}
+
+bool LockerView::worn(const Entry& e) const {
+  const GameObject* inv = find("Inventory");
+  const auto* wearer = dynamic_cast<const SharesEquipment*>(inv ? inv->getComponent(e.type) : nullptr);
+  if (!wearer) return false;
+  return e.item.table == Table::Skins ? wearer->equipment().skin(e.item.row) : wearer->equipment().trail(e.item.row);
 }
 
 void LockerView::update() {
@@ -60,12 +64,12 @@ void LockerView::update() {
   std::string wornSkin, wornTrail;
   bool frozen = false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!flag(entries_[i], entries_[i].owned)) continue;
+    if (!this->owned(entries_[i])) continue;
     owned.push_back(i);
-    if (!flag(entries_[i], entries_[i].worn)) continue;
-    const bool skin = entries_[i].look.rfind("skins/", 0) == 0, ammo = entries_[i].look.rfind("shots/", 0) == 0;
-    if (skin) wornSkin = entries_[i].title;
-    else if (ammo) frozen = true;
+    if (!worn(entries_[i])) continue;
+    const catalog::ShopRow& item = entries_[i].item;
+    if (item.table == Table::Skins) wornSkin = entries_[i].title;
+    else if (catalog_->trails[item.row].kind == catalog::TrailKind::Ammo) frozen = true;
     else wornTrail = entries_[i].title;
   }
   for (std::size_t k = 0; k < slots_.size(); ++k) {
@@ -90,10 +94,10 @@ void LockerView::update() {
       if (GameObject* pic = o->findChild("Bild"))
         if (Icon* icon = pic->getComponent<Icon>()) icon->look.ptr = e.picture;
     }
-    const bool worn = flag(e, e.worn);
-    face::setText(o, worn ? "✓ " + e.title : e.title);
-    face::setColor(o, worn ? face::kWorn : face::kPlain);
-    if (slots_[k].pressedSince() && worn) world().say("Angelegt: " + e.title, Tone::Good);
+    const bool isWorn = worn(e);
+    face::setText(o, isWorn ? "✓ " + e.title : e.title);
+    face::setColor(o, isWorn ? face::kWorn : face::kPlain);
+    if (slots_[k].pressedSince() && isWorn) world().say("Angelegt: " + e.title, Tone::Good);
   }
   std::string info = "Angelegt: " + (wornSkin.empty() ? std::string("Standard-Planet") : wornSkin);
   if (!wornTrail.empty()) info += " · " + wornTrail;

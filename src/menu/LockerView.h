@@ -1,36 +1,40 @@
 // LockerView.h — the locker's content: everything the player owns (skins, trails, the frozen
 // ammunition) as pictures with their names, the worn ones marked; a tap wears one through its
-// inventory's own selection. It fills the slots the scene lays out ("SpindSlot1", …) and says
-// what is worn on the line "SpindInfo".
+// inventory's own selection. Its entries are the catalogue's locker rows; it fills the slots the
+// scene lays out ("SpindSlot1", …) and says what is worn on the line "SpindInfo".
 #pragma once
 
 #include <vector>  // Required for: std::vector
 
+#include "catalog/Catalog.h"
 #include "menu/MenuFace.h"
 
 namespace mv {
 
 class LockerView final : public Component {
  public:
+  explicit LockerView(const Catalog& catalog) : catalog_(&catalog) {}
+
   void start() override;
   void update() override;
 
-  static void describe(TypeBuilder<LockerView>&) {}
+  static void describe(TypeBuilder<LockerView>&, const Catalog&) {}
 
   /// One thing the locker can hold.
   struct Entry {
     std::string title;
-    std::string look;            ///< template whose picture is shown
-    const TypeInfo* type;        ///< the inventory component that owns it, on "Inventory"
-    const FieldInfo* owned;      ///< its ownership flag
-    const FieldInfo* worn;       ///< its selection flag
-    const OpInfo* wear;          ///< its selection operation
+    std::string look;        ///< template whose picture is shown
+    catalog::ShopRow item;   ///< its row of the skins or the trails table
+    const TypeInfo* type;    ///< the inventory component that owns it, on "Inventory"
+    const OpInfo* wear;      ///< its selection operation
     TemplatePtr picture;
   };
 
  private:
-  bool flag(const Entry& e, const FieldInfo* f) const;
+  bool owned(const Entry& e) const;
+  bool worn(const Entry& e) const;
 
+  const Catalog* catalog_;
   std::vector<Entry> entries_;
   std::vector<face::Watched> slots_;
   std::vector<std::size_t> shown_;  // entry shown in each slot

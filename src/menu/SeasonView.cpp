@@ -4,15 +4,16 @@
 #include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
 #include "season/SeasonInventory.h"
-#include "season/SeasonShop.h"
+#include "shop/SeasonShop.h"
 
 namespace mv {
 
 void SeasonView::start() {
   shop_.reset(componentOf<SeasonShop>("SeasonShop"));
   wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
-  for (std::size_t row = 0; row < SeasonShop::rewardCount(); ++row) {
-    const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(row);
+  const auto& rewards = catalog_->seasonRewards;
+  for (std::size_t row = 0; row < rewards.size(); ++row) {
+    const catalog::SeasonReward& info = rewards[row];
     GameObject* o = find(info.button);
     Button* b = o ? o->getComponent<Button>() : nullptr;
     if (!b) continue;
@@ -25,11 +26,14 @@ void SeasonView::start() {
     if (b->hint.empty()) b->hint = std::string("Schon eingesammelt: ") + info.gift;
     slots_.push_back(s);
   }
-  const char* trails[] = {"Paricle1Select", "StarParticleSelect"};
-  for (int i = 0; i < 2; ++i) {
-    trailButtons_[i].object.reset(find(trails[i]));
-    if (GameObject* o = trailButtons_[i].object.get())
-      trailButtons_[i].presses = o->getComponent<Button>() ? o->getComponent<Button>()->presses() : 0;
+  const auto& trails = catalog_->trails;
+  for (std::size_t row = 0; row < trails.size(); ++row) {
+    if (trails[row].source != catalog::Source::Season) continue;
+    TrailButton t{{}, row};
+    t.button.object.reset(find(trails[row].selectOp));
+    if (GameObject* o = t.button.object.get())
+      t.button.presses = o->getComponent<Button>() ? o->getComponent<Button>()->presses() : 0;
+    trailButtons_.push_back(t);
   }
   if (SeasonShop* shop = shop_.get())
     for (Slot& s : slots_) s.collected = shop->collected(s.row);
@@ -40,7 +44,7 @@ SeasonView::State SeasonView::stateOf(const Slot& s) const {
   const Inventory* inv = Inventory::live(world());
   const MoneyUI* m = wallet_.get();
   if (shop && shop->collected(s.row)) return State::Collected;
-  if (SeasonShop::rewardInfo(s.row).needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
+  if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
   if (!m || m->AktivesLevel < s.level) return State::NeedsLevel;
   return State::Ready;
 }
@@ -55,7 +59,7 @@ void SeasonView::update() {
     if (s.button.pressedSince()) answer(s, was);
     GameObject* o = s.button.object.get();
     if (!o) continue;
-    const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(s.row);
+    const catalog::SeasonReward& info = catalog_->seasonRewards[s.row];
     const State st = stateOf(s);
     const char* status = st == State::Collected   ? "✓ eingesammelt"
                          : st == State::NeedsPass ? "Season Pass nötig"
@@ -65,22 +69,23 @@ void SeasonView::update() {
     face::setText(o, std::string(info.gift) + "\n" + second);
     face::setColor(o, st == State::Ready ? face::kReady : st == State::Collected ? face::kWorn : face::kLocked);
   }
-  // the two season trails' buttons say which one is worn
+  // the season trails' buttons say which one is worn
   const SeasonInventory* season = componentOf<SeasonInventory>("Inventory");
-  const bool worn[2] = {season && season->Particle1Sel, season && season->StarParticleSel};
-  const char* words[2] = {"Season-Schweif", "Sternen-Schweif"};
-  for (int i = 0; i < 2; ++i) {
-    GameObject* o = trailButtons_[i].object.get();
+  for (TrailButton& t : trailButtons_) {
+    GameObject* o = t.button.object.get();
     if (!o) continue;
-    face::setText(o, std::string(worn[i] ? "✓ " : "") + words[i] + (worn[i] ? " angelegt" : " anlegen"));
-    face::setColor(o, worn[i] ? face::kWorn : face::kPlain);
+    const bool worn = season && season->equipment().trail(t.row);
+    const char* title = catalog_->trails[t.row].title;
+    face::setText(o, std::string(worn ? "✓ " : "") + title + (worn ? " angelegt" : " anlegen"));
+    face::setColor(o, worn ? face::kWorn : face::kPlain);
   }
   if (GameObject* head = find("SeasonStatus"))
     face::setText(head, "Dein Level: " + formatInt(m ? m->AktivesLevel : 0) + "  ·  " +
                             (pass ? "Season Pass: aktiv ✓" : "ohne Season Pass"));
   // the purchase panel: price from its button, and whether it is owned
   if (GameObject* price = find("PassPreisAnzeige")) {
-    const GameObject* buy = find("Season1PassKaufen");
+    const char* passButton = catalog_->passButton();
+    const GameObject* buy = passButton ? find(passButton) : nullptr;
     const Button* b = buy ? buy->getComponent<Button>() : nullptr;
     const int32_t cost = b && !b->onClick.empty() && b->onClick.front().arg ? *b->onClick.front().arg : 0;
     face::setText(price, pass ? std::string("Du besitzt den Season Pass ✓")
@@ -89,7 +94,7 @@ void SeasonView::update() {
 }
 
 void SeasonView::answer(const Slot& s, bool wasCollected) {
-  const SeasonShop::RewardInfo info = SeasonShop::rewardInfo(s.row);
+  const catalog::SeasonReward& info = catalog_->seasonRewards[s.row];
   const Button* b = s.button.object.get() ? s.button.object.get()->getComponent<Button>() : nullptr;
   if (s.collected && !wasCollected) {
     world().say(std::string("Eingesammelt: ") + info.gift, Tone::Good);

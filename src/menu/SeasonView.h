@@ -2,11 +2,12 @@
 // whether it needs the pass, and whether it is collected, locked or ready; the player's level
 // and pass on top; the pass's price and an answer to every reward press ("Erreiche erst
 // Level 4"). It reads the season shop, the inventories and the wallet and writes only faces and
-// messages.
+// messages. Its slots are the catalogue's season rewards, its trail buttons the season trails'.
 #pragma once
 
 #include <vector>  // Required for: std::vector
 
+#include "catalog/Catalog.h"
 #include "menu/MenuFace.h"
 
 namespace mv {
@@ -16,15 +17,17 @@ class SeasonShop;
 
 class SeasonView final : public Component {
  public:
+  explicit SeasonView(const Catalog& catalog) : catalog_(&catalog) {}
+
   void start() override;
   void update() override;
 
-  static void describe(TypeBuilder<SeasonView>&) {}
+  static void describe(TypeBuilder<SeasonView>&, const Catalog&) {}
 
  private:
   struct Slot {
     face::Watched button;
-    std::size_t row = 0;   ///< row of the season shop's reward table
+    std::size_t row = 0;   ///< row of the seasonRewards table
     int32_t level = 0;     ///< the level its button asks for
     bool collected = false;
   };
@@ -32,8 +35,15 @@ class SeasonView final : public Component {
   State stateOf(const Slot& s) const;
   void answer(const Slot& s, bool wasCollected);
 
+  /// A season trail's wear button.
+  struct TrailButton {
+    face::Watched button;
+    std::size_t row;  ///< row of the trails table
+  };
+
+  const Catalog* catalog_;
   std::vector<Slot> slots_;
-  face::Watched trailButtons_[2];
+  std::vector<TrailButton> trailButtons_;
   Ref<SeasonShop> shop_;
   Ref<MoneyUI> wallet_;
 };

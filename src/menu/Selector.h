@@ -1,22 +1,26 @@
 // Selector.h — the main menu's state record: its panels, the season pass buttons and the flags
-// that say which panel is on screen (the shop and season inventories read ShopAktiv and
-// SeasonPanelAktiv). Lives on the main-menu object "Selector".
+// that say which panel is on screen. While the shop or the season panel shows, it locks the
+// buttons of what the inventories say is owned (the buy buttons, the collected rewards). Lives on
+// the main-menu object "Selector".
 #pragma once
 
+#include <string_view>  // Required for: std::string_view
+#include <vector>       // Required for: std::vector
+
+#include "catalog/Catalog.h"
 #include "platform/Platform.h"
+#include "shop/RewardButtons.h"
 
 namespace mv {
 
 class Inventory;
 class ParticleInventory;
+class SeasonInventory;
 
-// The panels, in the record's order.
+// The panels, in the record's order (each skin's old detail panel comes from the skins table).
 #define MV_SELECTOR_PANELS(X)                                                                    \
   X(LevelSelectPanel) X(MenuPanel) X(ShopSelectorPanel) X(SpindPanel) X(SeasonPanel)             \
-  X(BuySeasonPassPanel) X(ParticlePanel) X(ShopPanel) X(Skin1SelPanel) X(Skin2SelPanel)          \
-  X(Skin3SelPanel) X(DessertSkinPanel) X(WhiteShadowSkinPanel) X(WaterDessertSkinPanel)          \
-  X(AlgaSkinPanel) X(AcidSkinPanel) X(DirtSkinPanel) X(UtupiaSkinPanel) X(UpdatePanel)           \
-  X(ColorStarParticlePanel)
+  X(BuySeasonPassPanel) X(ParticlePanel) X(ShopPanel) X(UpdatePanel) X(ColorStarParticlePanel)
 
 // The season pass buttons, in the record's order.
 #define MV_SELECTOR_BUTTONS(X)                                                                    \
@@ -27,8 +31,10 @@ class ParticleInventory;
   X(SeasonPassLvl15Button) X(FreePassLvl2Button) X(FreePassLvl4Button) X(FreePassLvl7Button)      \
   X(FreePassLvl9Button) X(Season1PassButton)
 
-class Selector final : public Component {
+class Selector final : public Component, public RewardButtons {
  public:
+  explicit Selector(const Catalog& catalog) : catalog_(&catalog), skinPanels_(catalog.skins.size()) {}
+
 #define MV_SELECTOR_PANEL_FIELD(name) Ref<GameObject> name;
   MV_SELECTOR_PANELS(MV_SELECTOR_PANEL_FIELD)
 #undef MV_SELECTOR_PANEL_FIELD
@@ -46,29 +52,28 @@ class Selector final : public Component {
   void start() override;
   void update() override;
 
-  void ShowShopPanel() { run(0); }
-  void ShowMenuPanel() { run(1); }
-  void ShowSpindPanel() { run(2); }
-  void ShowSeason1PassPanel() { run(3); }
-  void ShowShopSelectorPanel() { run(4); }
-  void ShowSeasonPanel() { run(5); }
-  void ShowColorStarParticlePanel() { run(6); }
-  void BackButton() { run(7); }
-  void BackButtonSeasonPanel() { run(8); }
-  void WeiterButton() { run(9); }
-  void PlayButton() { run(10); }
-
   /// The season pass button field of this name ("SeasonPassLvl2Button", …), or nullptr.
   Ref<Button>* buttonField(std::string_view name);
+  Ref<Button>* rewardButton(std::string_view name) override { return buttonField(name); }
 
-  static void describe(TypeBuilder<Selector>& t);
+  static void describe(TypeBuilder<Selector>& t, const Catalog& catalog);
 
  private:
   /// Runs row `row` of the panel table: shows, hides, flags, log line.
   void run(std::size_t row);
+  /// Hides the skins' old detail panels that a move of this reach hides.
+  void hideSkinPanels(int reach);
+  // While the shop shows: the buy buttons found again by name, the owned ones locked.
+  void lockOwnedSkins(Inventory& inv);
+  void lockOwnedTrails(ParticleInventory& particles);
+  // While the season panel shows: the buttons of collected rewards locked.
+  void lockCollectedRewards(SeasonInventory& season);
 
+  const Catalog* catalog_;
+  std::vector<Ref<GameObject>> skinPanels_;  // per skin of the catalogue
   Ref<Inventory> myInventory;
   Ref<ParticleInventory> particleInventory;
+  Ref<SeasonInventory> seasonInventory_;
 };
 
 }  // namespace mv

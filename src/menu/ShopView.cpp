@@ -5,9 +5,6 @@
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
-#include "season/SeasonShop.h"
-#include "shop/ParticleShop.h"
-#include "shop/ShopManager.h"
 
 namespace mv {
 
@@ -22,24 +19,23 @@ GameObject* named(const Component& c, const char* name) { return name ? c.find(n
 void ShopView::start() {
   wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
   if (MoneyUI* m = wallet_.get()) monde_ = m->Monde;
-  // Every button that spends or gifts Monde through a shop is answered for.
-  const Registry& reg = world().registry();
-  const TypeInfo* shops[] = {reg.find<ShopManager>(), reg.find<ParticleShop>(), reg.find<PowerUpShop>(),
-                             reg.find<SeasonShop>()};
-  for (GameObject* o : world().objectsOfType(reg.find<Button>())) {
+  // Every button that spends or gifts Monde through a shop is answered for (the season shop's
+  // rewards are answered by the season panel).
+  const std::vector<catalog::Purchase> sales = catalog_->purchases();
+  for (GameObject* o : world().objectsOfType(world().registry().find<Button>())) {
     const Button* b = o->getComponent<Button>();
     for (const ButtonAction& a : b->onClick) {
-      if (!a.op || std::find(std::begin(shops), std::end(shops), a.type) == std::end(shops)) continue;
-      const bool gift = a.op->name == "FreeMonde";
-      // the season shop's rewards are answered by the season panel
-      if (!gift && (!a.arg || (a.type == reg.find<SeasonShop>() && a.op->name != "Season1PassKaufen"))) continue;
+      if (!a.op || !a.type) continue;
+      const catalog::Purchase* sale = nullptr;
+      for (const catalog::Purchase& s : sales)
+        if (a.type->name == s.shop && a.op->name == s.op) sale = &s;
+      if (!sale || (!sale->gift && !a.arg)) continue;
       Purchase p;
       p.button.object.reset(o);
       p.button.presses = b->presses();
-      p.kind = gift ? Kind::Gift : Kind::Buy;
+      p.kind = sale->gift ? Kind::Gift : Kind::Buy;
       p.price = a.arg.value_or(0);
-      // the skin shop says a shortfall on its own message line
-      p.saysShortfall = a.type == reg.find<ShopManager>() && !gift && a.op->name != "Munition1Kaufen";
+      p.saysShortfall = sale->saysShortfall;
       purchases_.push_back(p);
       break;
     }
@@ -53,10 +49,12 @@ void ShopView::start() {
       b->hint = kOwnedHint;
     return f;
   };
-  const auto& skins = Inventory::skins();
-  for (std::size_t i = 0; i < skins.size(); ++i) rows_.push_back({face(skins[i].buyButton), face(skins[i].selectOp), i, false});
-  const auto& items = ParticleInventory::items();
-  for (std::size_t i = 0; i < items.size(); ++i) rows_.push_back({face(items[i].buyButton), face(items[i].selectOp), i, true});
+  for (const catalog::ShopRow& r : catalog_->shopRows()) {
+    const bool skin = r.table == catalog::ShopRow::Table::Skins;
+    const char* buy = skin ? catalog_->skins[r.row].buyButton : catalog_->trails[r.row].buyButton;
+    const char* select = skin ? catalog_->skins[r.row].selectOp : catalog_->trails[r.row].selectOp;
+    rows_.push_back({face(buy), face(select), r});
+  }
 }
 
 void ShopView::update() {
@@ -70,9 +68,12 @@ void ShopView::update() {
   if (GameObject* stock = find("VorratAnzeige")) {
     const Inventory* inv = Inventory::live(world());
     const PowerUpInventory* power = componentOf<PowerUpInventory>("Inventory");
-    if (inv && power)
-      face::setText(stock, "Im Vorrat: " + formatInt(inv->Munition) + " Schüsse · " + formatInt(power->SpeedPowerUps) +
-                               " Tempo · " + formatInt(power->AmmoPowerUp) + " Munition");
+    if (inv && power) {
+      std::string line = "Im Vorrat: " + formatInt(inv->Munition) + " Schüsse";
+      for (std::size_t i = 0; i < catalog_->powerUps.size(); ++i)
+        line += " · " + formatInt(power->count(i)) + " " + catalog_->powerUps[i].title;
+      face::setText(stock, line);
+    }
   }
 }
 
@@ -81,20 +82,14 @@ void ShopView::showRows() {
   const ParticleInventory* particles = componentOf<ParticleInventory>("Inventory");
   if (!inv || !particles) return;
   for (Row& r : rows_) {
-    bool owned = false, worn = false;
-    if (r.particle) {
-      const ParticleInventory::Item& it = ParticleInventory::items()[r.index];
-      owned = particles->*it.owned;
-      worn = particles->*it.selected;
-    } else {
-      const Inventory::Skin& sk = Inventory::skins()[r.index];
-      owned = inv->*sk.owned;
-      worn = inv->*sk.selected;
-    }
+    const bool skin = r.item.table == catalog::ShopRow::Table::Skins;
+    const std::size_t row = r.item.row;
+    const bool owned = skin ? inv->owned(row) : particles->owned(row);
+    const bool worn = skin ? inv->equipment().skin(row) : particles->equipment().trail(row);
     if (GameObject* b = r.buy.object.get()) face::setText(b, owned ? kOwned : r.buy.original);
     if (GameObject* s = r.select.object.get()) {
       // the season skins' buttons stand among other things and say whose they are
-      const Inventory::Skin* sk = r.particle ? nullptr : &Inventory::skins()[r.index];
+      const catalog::Skin* sk = skin ? &catalog_->skins[row] : nullptr;
       const std::string wornText = sk && !sk->buyButton ? "✓ " + std::string(sk->title) + " angelegt" : kWorn;
       face::setText(s, worn ? wornText : r.select.original);
       face::setColor(s, worn ? face::kWorn : face::kPlain);

@@ -1,11 +1,13 @@
 // ShopView.h — what the shop shows beyond prices: which skins and trails are owned ("Gekauft")
 // and worn ("Angelegt"), the stock of shots and power-ups, and an answer to every purchase press
 // ("Gekauft!", "Dir fehlen 20 Monde"). It only reads the inventories and the wallet and writes
-// button faces and messages; what a purchase does stays the shops' business.
+// button faces and messages; what a purchase does stays the shops' business. Its rows are the
+// catalogue's shop rows, its purchases the catalogue's purchases.
 #pragma once
 
 #include <vector>  // Required for: std::vector
 
+#include "catalog/Catalog.h"
 #include "menu/MenuFace.h"
 
 namespace mv {
@@ -14,10 +16,12 @@ class MoneyUI;
 
 class ShopView final : public Component {
  public:
+  explicit ShopView(const Catalog& catalog) : catalog_(&catalog) {}
+
   void start() override;
   void update() override;
 
-  static void describe(TypeBuilder<ShopView>&) {}
+  static void describe(TypeBuilder<ShopView>&, const Catalog&) {}
 
  private:
   enum class Kind : uint8_t { Buy, Gift };
@@ -34,13 +38,13 @@ class ShopView final : public Component {
   };
   struct Row {
     Face buy, select;
-    std::size_t index;  ///< row of the inventory's table
-    bool particle;      ///< ParticleInventory's table, else Inventory's skins
+    catalog::ShopRow item;
   };
 
   void showRows();
   void answer(Purchase& p, int32_t mondeBefore, int32_t mondeNow);
 
+  const Catalog* catalog_;
   std::vector<Purchase> purchases_;
   std::vector<Row> rows_;
   Ref<MoneyUI> wallet_;

@@ -49,7 +49,7 @@ void Bullet::fire(const TemplateRef& shot) {
 
 void Bullet::Attack() {
   ParticleInventory* p = particleInventory.use();
-  fire(p && p->FrozenAmmoSel ? FrozenAmmo : BulletTemplate);
+  fire(p && p->equipment().ammoLoaded() ? FrozenAmmo : BulletTemplate);
   StandardMunition = StandardMunition - 1;
   log(formatInt(StandardMunition));
 }

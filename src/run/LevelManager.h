@@ -1,10 +1,14 @@
 // LevelManager.h — directs a run in every flight scene: counts the score, keeps and shows the
-// stored highscore, and pays the timed income (100 points and 1 XP a second, 5 Monde every
-// 20 s, every 10 s with the season item DoubleMonde). Lives on the object "LevelManager".
+// stored highscore, places the worn skin and trail, and pays the timed income (100 points and
+// 1 XP a second, 5 Monde every 20 s, every 10 s with the season reward that doubles it). Lives on
+// the object "LevelManager". Its template fields are made from the catalogue: one per skin (its
+// key) and one per trail (its flightField).
 #pragma once
 
 #include <vector>
 
+#include "catalog/Catalog.h"
+#include "catalog/Link.h"
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 
@@ -14,7 +18,6 @@ class Inventory;
 class MoneyUI;
 class ParticleInventory;
 class SeasonInventory;
-class ShopManager;
 
 class LevelManager final : public Component {
  public:
@@ -24,11 +27,10 @@ class LevelManager final : public Component {
   Ref<Text> ScoreAnzeigeRetry;    ///< the score on the game-over panel
   Ref<Text> CoinAnzeige;          ///< no code writes it
   Ref<Text> HighscoreAnzeige;     ///< the stored highscore
-  // The loadout's templates: the planet skins and the trails.
-  TemplateRef defaultSkin, Skin1, Skin2, Skin3, DessertSkin, WhiteShadowSkin, AlgaSkin, AcidSkin, DirtSkin,
-      UtupiaSkin, WaterDessertSkin, CartoonSkin, FrozenTropenSkin, PinkSkin, OldDessertSkin, FrozenEarthSkin,
-      SuperEarthSkin, LifelessLavaSkin;
-  TemplateRef Particle, ColorParticle, StarParticle, FrozenStarParticle, ColorCubeParticle;
+  TemplateRef defaultSkin;        ///< the planet when no skin is worn (or its template is missing)
+
+  explicit LevelManager(const Catalog& catalog)
+      : catalog_(&catalog), skins_(catalog.skins.size()), trails_(catalog.trails.size()) {}
 
   void start() override;
   void update() override;
@@ -36,7 +38,7 @@ class LevelManager final : public Component {
   /// The run's score.
   int32_t GetScore() const { return Score; }
 
-  static void describe(TypeBuilder<LevelManager>& t);
+  static void describe(TypeBuilder<LevelManager>& t, const Catalog& catalog);
 
  private:
   Routine scoreCount();
@@ -47,11 +49,14 @@ class LevelManager final : public Component {
   void loadout();
   void showHighscore(int32_t value);
 
+  const Catalog* catalog_;
+  std::vector<TemplateRef> skins_;   // per skin of the catalogue
+  std::vector<TemplateRef> trails_;  // per trail; the ammunition's stays empty
   Ref<MoneyUI> moneyUI;
   Ref<Inventory> myInventory;
   Ref<SeasonInventory> mySeasonInventory;
   Ref<ParticleInventory> particleInventory;
-  Ref<ShopManager> shopManager;  // looked up on start; no operation uses it
+  Link<"ShopManager"> shopManager;  // looked up on start; no operation uses it
   NumberLabel scoreShown, retryShown, highscoreShown;
 };
 

@@ -24,12 +24,17 @@ void PlayerMove::start() {
 
 void PlayerMove::showStock() {
   // Looked up by name each time, as the labels may belong to whichever run screen is current.
-  SpeedPowerUpAnzeige.reset(componentOf<Text>("SpeedPowerUpAnzeige"));
-  AmmoPowerUpAnzeige.reset(componentOf<Text>("AmmoPowerUpAnzeige"));
+  for (std::size_t i = 0; i < stock_.size(); ++i)
+    stock_[i].label.reset(componentOf<Text>(catalog_->powerUps[i].stockLabel));
   PowerUpInventory* stock = powerUpInventory.use();
   if (!stock) return;
-  speedShown.show(SpeedPowerUpAnzeige.use(), "", stock->SpeedPowerUps);
-  ammoShown.show(AmmoPowerUpAnzeige.use(), "", stock->AmmoPowerUp);
+  for (std::size_t i = 0; i < stock_.size(); ++i) stock_[i].shown.show(stock_[i].label.use(), "", stock->count(i));
+}
+
+bool PlayerMove::effectRunning(std::string_view effect) const {
+  if (effect == "Speed") return SpeedPowerUpAktiv;
+  if (effect == "Ammo") return AmmoPowerUpAktiv;
+  return false;
 }
 
 void PlayerMove::fixedUpdate() {
@@ -107,7 +112,7 @@ void PlayerMove::ScoreBonus() {
   if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 2500;
 }
 
-void PlayerMove::describe(TypeBuilder<PlayerMove>& t) {
+void PlayerMove::describe(TypeBuilder<PlayerMove>& t, const Catalog& catalog) {
   t.field("SpeedUp", &PlayerMove::SpeedUp)
       .field("speed", &PlayerMove::speed)
       .state("horizontal", &PlayerMove::horizontal)
@@ -115,10 +120,10 @@ void PlayerMove::describe(TypeBuilder<PlayerMove>& t) {
       .state("moveSpeed", &PlayerMove::moveSpeed)
       .field("Trigger1Aktiv", &PlayerMove::Trigger1Aktiv)
       .field("SpeedPowerUpAktiv", &PlayerMove::SpeedPowerUpAktiv)
-      .field("AmmoPowerUpAktiv", &PlayerMove::AmmoPowerUpAktiv)
-      .field("SpeedPowerUpAnzeige", &PlayerMove::SpeedPowerUpAnzeige)
-      .field("AmmoPowerUpAnzeige", &PlayerMove::AmmoPowerUpAnzeige)
-      .state("levelManager", &PlayerMove::levelManager)
+      .field("AmmoPowerUpAktiv", &PlayerMove::AmmoPowerUpAktiv);
+  for (std::size_t i = 0; i < catalog.powerUps.size(); ++i)
+    t.fieldAt(catalog.powerUps[i].stockLabel, [i](PlayerMove& pm) -> Ref<Text>& { return pm.stock_[i].label; });
+  t.state("levelManager", &PlayerMove::levelManager)
       .state("powerUpInventory", &PlayerMove::powerUpInventory)
       .state("bullet", &PlayerMove::bullet)
       .state("rb", &PlayerMove::rb)

@@ -1,7 +1,13 @@
 // PlayerMove.h — flies the player's planet: forward along its up direction at a speed that
-// rises slowly during the run, sideways from the touch axis and the keyboard.
+// rises slowly during the run, sideways from the touch axis and the keyboard. It runs the power-up
+// effects (from the stock or the track's pick-ups) and shows each power-up's stock on the label
+// its catalogue row names.
 #pragma once
 
+#include <string_view>  // Required for: std::string_view
+#include <vector>       // Required for: std::vector
+
+#include "catalog/Catalog.h"
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 
@@ -18,8 +24,8 @@ class PlayerMove final : public Component {
   bool Trigger1Aktiv = false;  ///< set in a "Trigger1" or "Bosskey" area: the ramp then holds 0
   bool SpeedPowerUpAktiv = false;  ///< a speed power-up runs (faster, tag "GodSpieler")
   bool AmmoPowerUpAktiv = false;   ///< an ammunition power-up runs
-  Ref<Text> SpeedPowerUpAnzeige;   ///< the stocked speed power-ups; looked up by name
-  Ref<Text> AmmoPowerUpAnzeige;    ///< the stocked ammunition power-ups; looked up by name
+
+  explicit PlayerMove(const Catalog& catalog) : catalog_(&catalog), stock_(catalog.powerUps.size()) {}
 
   void start() override;
   void fixedUpdate() override;
@@ -30,8 +36,10 @@ class PlayerMove final : public Component {
   Vec3 GetPosition() const { return transform().position(); }
   /// Ends an ammunition power-up (the 5 shots it gave stay).
   void ReturnAmmo() { AmmoPowerUpAktiv = false; }
+  /// Whether the effect that the operation `effect` starts is running ("Speed", "Ammo").
+  bool effectRunning(std::string_view effect) const;
 
-  static void describe(TypeBuilder<PlayerMove>& t);
+  static void describe(TypeBuilder<PlayerMove>& t, const Catalog& catalog);
 
  private:
   /// The speed ramp, every second from the 15th on.
@@ -49,7 +57,14 @@ class PlayerMove final : public Component {
   Ref<PowerUpInventory> powerUpInventory;
   Ref<Bullet> bullet;
   Ref<Rigidbody2D> rb;
-  NumberLabel speedShown, ammoShown;
+  /// A power-up's stock label (looked up by name each time: it may belong to whichever run
+  /// screen is current).
+  struct StockLabel {
+    Ref<Text> label;
+    NumberLabel shown;
+  };
+  const Catalog* catalog_;
+  std::vector<StockLabel> stock_;  // per power-up of the catalogue
 };
 
 }  // namespace mv

@@ -13,30 +13,22 @@ void SpawnPowerUp::start() {
   bullet.reset(world().findObjectOfType<Bullet>());
 }
 
-void SpawnPowerUp::SpawnSpeedPowerUp() {
+void SpawnPowerUp::spend(std::size_t row) {
+  const catalog::PowerUp& p = catalog_->powerUps[row];
   PowerUpInventory* stock = powerUpInventory.use();
   PlayerMove* pm = playerMove.use();
-  if (!stock || !pm || stock->SpeedPowerUps < 1 || pm->SpeedPowerUpAktiv) return;
-  stock->SpeedPowerUps = stock->SpeedPowerUps - 1;
-  pm->invoke("Speed", 0.0f);
+  if (!stock || !pm || stock->count(row) < 1 || pm->effectRunning(p.effect)) return;
+  stock->count(row) = stock->count(row) - 1;
+  pm->invoke(p.effect, 0.0f);
   playSound(world(), "pickup");
 }
 
-void SpawnPowerUp::SpawnAmmoPowerUp() {
-  PowerUpInventory* stock = powerUpInventory.use();
-  PlayerMove* pm = playerMove.use();
-  if (!stock || !pm || stock->AmmoPowerUp < 1 || pm->AmmoPowerUpAktiv) return;
-  stock->AmmoPowerUp = stock->AmmoPowerUp - 1;
-  pm->invoke("Ammo", 0.0f);
-  playSound(world(), "pickup");
-}
-
-void SpawnPowerUp::describe(TypeBuilder<SpawnPowerUp>& t) {
+void SpawnPowerUp::describe(TypeBuilder<SpawnPowerUp>& t, const Catalog& catalog) {
   t.state("playerMove", &SpawnPowerUp::playerMove)
       .state("powerUpInventory", &SpawnPowerUp::powerUpInventory)
-      .state("bullet", &SpawnPowerUp::bullet)
-      .op("SpawnSpeedPowerUp", &SpawnPowerUp::SpawnSpeedPowerUp)
-      .op("SpawnAmmoPowerUp", &SpawnPowerUp::SpawnAmmoPowerUp);
+      .state("bullet", &SpawnPowerUp::bullet);
+  for (std::size_t i = 0; i < catalog.powerUps.size(); ++i)
+    t.opCall(catalog.powerUps[i].useOp, [i](SpawnPowerUp& s) { s.spend(i); });
 }
 
 }  // namespace mv

@@ -1,96 +1,64 @@
-// SeasonInventory.h — the record of the season items: the fourteen rewards of the season pass
-// and its free track, and which of the two season trails is equipped. One flag per item, stored
-// under a key with the flag's own name. The item list below is the single table that the
-// fields, the accessors, loading and saving are all made from.
+// SeasonInventory.h — the season record: one flag per reward of the season pass and its free
+// track, stored under the reward's record key (the seasonRewards table). The season trails are
+// owned through their records; which of them is worn is the Equipment's, shared with the skin
+// and trail inventories on the same object. On the persistent "Inventory".
+//
+// Its fields and operations are made from the tables: a field and ActivateNAME per record, the
+// selection field and select operation of each season trail, and the selection fields of the
+// season skins, which it only declares (a skin's selection is the skin inventory's).
 #pragma once
 
+#include <memory>  // Required for: std::unique_ptr
+#include <vector>  // Required for: std::vector
+
+#include "catalog/Catalog.h"
+#include "catalog/Equipment.h"
+#include "catalog/Link.h"
+#include "catalog/Records.h"
 #include "platform/Platform.h"
 
 namespace mv {
 
-// X(flag, reward button that the season panel disables) — in the order loading, saving and the
-// accessors use.
-#define MV_SEASON_ITEMS(X)                          \
-  X(WaterDessertSkin, "SeasonPassLvl1Button")       \
-  X(Monde100SeasonPass, "SeasonPassLvl2Button")     \
-  X(Monde50FreePass, "FreePassLvl2Button")          \
-  X(XP1KSeasonPass, "SeasonPassLvl3Button")         \
-  X(Particle1, "SeasonPassLvl4Button")              \
-  X(XP500FreePass, "FreePassLvl4Button")            \
-  X(DoubleMonde, "SeasonPassLvl5Button")            \
-  X(Sonnen50BattlePass, "SeasonPassLvl6Button")     \
-  X(Monde150SeasonPass, "SeasonPassLvl7Button")     \
-  X(Monde75FreePass, "FreePassLvl7Button")          \
-  X(Sonnen100BattlePass, "SeasonPassLvl8Button")    \
-  X(Sonnen100FreePass, "FreePassLvl9Button")        \
-  X(StarParticle, nullptr)                          \
-  X(CartoonSkin, "SeasonPassLvl10Button")
-
-class Inventory;
-class ParticleInventory;
-class Selector;
-
-class SeasonInventory final : public Component {
+class SeasonInventory final : public Component, public SharesEquipment, public ItemRecord {
  public:
-  // Item flags (field order of the record: the skins, the trails, then the rewards).
-  bool WaterDessertSkin = false;    ///< copy of the shared skin key, owned through Inventory
-  bool CartoonSkin = false;         ///< copy of the shared skin key
-  bool Particle1 = false;           ///< the season trail Particle1 is owned
-  bool StarParticle = false;        ///< the blue star trail is owned
-  bool Monde100SeasonPass = false;  ///< battle-pass level 2 collected
-  bool Monde50FreePass = false;     ///< free-track level 2 collected
-  bool DoubleMonde = false;         ///< income bonus: timed Monde twice as often in a run
-  bool XP1KSeasonPass = false;      ///< battle-pass level 3 collected
-  bool XP500FreePass = false;       ///< free-track level 4 collected
-  bool Sonnen50BattlePass = false;  ///< battle-pass level 6 collected
-  bool Monde150SeasonPass = false;  ///< battle-pass level 7 collected
-  bool Monde75FreePass = false;     ///< free-track level 7 collected
-  bool Sonnen100BattlePass = false; ///< battle-pass level 8 collected
-  bool Sonnen100FreePass = false;   ///< free-track level 9 collected
-  bool WaterDessertSkinSel = false; ///< declared only; the skin's selection lives in Inventory
-  bool CartoonSkinSel = false;      ///< declared only
-  bool Particle1Sel = false;        ///< Particle1 is the equipped trail
-  bool StarParticleSel = false;     ///< the blue star trail is the equipped trail
+  explicit SeasonInventory(const Catalog& catalog);
+
   Ref<Text> CurrentItemAnzeige;
 
+  void awake() override { shareEquipmentOn(gameObject()); }
   void start() override;
-  void update() override;
 
-  /// Equips the season trail Particle1 (the operation's name is spelled so).
-  void Paricle1Select();
-  /// Equips the blue star trail.
-  void StarParticleSelect();
-  /// A newly started main menu's copy brought these links: take them over.
-  void adoptSceneOf(SeasonInventory& arriving);
+  const Catalog& catalog() const { return *catalog_; }
+  /// The record of reward `row` of the seasonRewards table (the field of its record key).
+  bool& record(std::size_t row) { return records_[row]; }
+  bool record(std::size_t row) const { return records_[row]; }
+  /// Whether season trail `trailRow` of the trails table is owned: its record.
+  bool& trailOwned(std::size_t trailRow) { return records_[trailRecord_[trailRow]]; }
+  bool trailOwned(std::size_t trailRow) const { return records_[trailRecord_[trailRow]]; }
+  /// Wears season trail `trailRow` (its select operation); says its hint when it is not owned.
+  void selectTrail(std::size_t trailRow);
+  /// Whether a recorded reward makes a run pay its timed Monde twice as often.
+  bool doublesTimedMonde() const;
 
   /// Sets each flag whose key is present and holds exactly 1; never clears a flag.
   void LoadSeasonInventory();
-  /// Writes 1 under the key of every set item flag, with its debug line; skips the others.
+  /// Writes 1 under the key of every set record, with its debug line; skips the others.
   void SaveSeasonInventory();
 
-#define MV_SEASON_ACCESSORS(name, button) \
-  void Activate##name() { name = true; }  \
-  bool Get##name() const { return name; }
-  MV_SEASON_ITEMS(MV_SEASON_ACCESSORS)
-#undef MV_SEASON_ACCESSORS
+  void loadRecord() override { LoadSeasonInventory(); }
+  /// A newly started main menu's copy brought these links: take them over.
+  void adoptSceneOf(Component& arriving) override;
 
-  /// One row of the item table.
-  struct Item {
-    const char* key;            ///< the flag's name, also its store key
-    bool SeasonInventory::*flag;
-    const char* rewardButton;   ///< the season panel's button for it, or nullptr
-  };
-  static const std::vector<Item>& items();
-
-  static void describe(TypeBuilder<SeasonInventory>& t);
+  static void describe(TypeBuilder<SeasonInventory>& t, const Catalog& catalog);
 
  private:
-  void selectTrail(bool owned, bool SeasonInventory::*own, bool SeasonInventory::*other, const char* hint,
-                   const char* done, const char* key, const char* otherKey);
-
-  Ref<Selector> selector;
-  Ref<Inventory> myInventory;
-  Ref<ParticleInventory> particleInventory;
+  const Catalog* catalog_;
+  std::unique_ptr<bool[]> records_;         // one per reward
+  std::unique_ptr<bool[]> skinSelections_;  // one per reward; only the skin rewards' are fields
+  std::vector<std::size_t> trailRecord_;    // per trail: the reward whose record owns it (season trails)
+  Link<"Selector"> selector;                    // the menu's, for the runner; never read here
+  Link<"Inventory"> myInventory;                // the skin inventory, loaded with the record
+  Link<"ParticleInventory"> particleInventory;  // for the runner
 };
 
 }  // namespace mv

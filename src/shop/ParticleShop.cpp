@@ -5,30 +5,14 @@
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
-#include "menu/Selector.h"
-
 #include "shop/BuyButton.h"
 
 namespace mv {
 
-namespace {
-/// Rows in the order of ParticleInventory::items(): the operation and its log line.
-struct ParticleForSale {
-  const char* op;
-  const char* line;
-};
-constexpr ParticleForSale kParticles[] = {
-    {"ColorParticleKaufen", "ColorParticle GEGÖNNT"},
-    {"FrozenStarParticleKaufen", "Frozen Particle GEGÖNNT"},
-    {"ColorCubeParticleKaufen", "Color Cube GEGÖNNT"},
-    {"FrozenAmmoKaufen", "Frozen Ammo GEGÖNNT"},
-};
-}  // namespace
-
 void ParticleShop::start() {
   myInventory.reset(componentOf<Inventory>("Inventory"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  selector.reset(componentOf<Selector>("Selector"));
+  selector.find(*this, "Selector");
   particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
 }
 
@@ -36,23 +20,24 @@ void ParticleShop::buy(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   ParticleInventory* p = particleInventory.use();
   if (!wallet || !p || wallet->Monde < itempreis) return;
-  const ParticleInventory::Item& item = ParticleInventory::items()[row];
+  const catalog::Trail& item = catalog_->trails[row];
   wallet->Monde = wallet->Monde - itempreis;
-  p->*item.owned = true;
+  p->owned(row) = true;
   p->selectItem(row);
-  log(kParticles[row].line);
+  log(item.buyLine);
   playSound(world(), "purchase");
   disableBuyButton(*this, item.buyButton);
   p->SaveInventory();
 }
 
-void ParticleShop::describe(TypeBuilder<ParticleShop>& t) {
+void ParticleShop::describe(TypeBuilder<ParticleShop>& t, const Catalog& catalog) {
   t.state("myInventory", &ParticleShop::myInventory)
       .state("particleInventory", &ParticleShop::particleInventory)
       .state("moneyUI", &ParticleShop::moneyUI)
       .state("selector", &ParticleShop::selector);
-  for (std::size_t i = 0; i < std::size(kParticles); ++i)
-    t.opCallInt(kParticles[i].op, [i](ParticleShop& s, int32_t price) { s.buy(i, price); });
+  for (std::size_t i = 0; i < catalog.trails.size(); ++i)
+    if (catalog.trails[i].buyOp)
+      t.opCallInt(catalog.trails[i].buyOp, [i](ParticleShop& s, int32_t price) { s.buy(i, price); });
 }
 
 void PowerUpShop::start() {
@@ -60,30 +45,21 @@ void PowerUpShop::start() {
   powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
 }
 
-void PowerUpShop::buy(int32_t PowerUpInventory::*count, int32_t itempreis, const char* line) {
+void PowerUpShop::buy(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   PowerUpInventory* stock = powerUpInventory.use();
   if (!wallet || !stock || wallet->Monde < itempreis) return;
   wallet->Monde = wallet->Monde - itempreis;
-  stock->*count = stock->*count + 1;
-  log(line);
+  stock->count(row) = stock->count(row) + 1;
+  log(catalog_->powerUps[row].buyLine);
   playSound(world(), "purchase");
   stock->SaveInventory();
 }
 
-void PowerUpShop::SpeedPowerUpKaufen(int32_t itempreis) {
-  buy(&PowerUpInventory::SpeedPowerUps, itempreis, "Speed PowerUp gekauft");
-}
-
-void PowerUpShop::AmmoPowerUp(int32_t itempreis) {
-  buy(&PowerUpInventory::AmmoPowerUp, itempreis, "Ammo PowerUp gekauft");
-}
-
-void PowerUpShop::describe(TypeBuilder<PowerUpShop>& t) {
-  t.state("moneyUI", &PowerUpShop::moneyUI)
-      .state("powerUpInventory", &PowerUpShop::powerUpInventory)
-      .op("SpeedPowerUpKaufen", &PowerUpShop::SpeedPowerUpKaufen)
-      .op("AmmoPowerUp", &PowerUpShop::AmmoPowerUp);
+void PowerUpShop::describe(TypeBuilder<PowerUpShop>& t, const Catalog& catalog) {
+  t.state("moneyUI", &PowerUpShop::moneyUI).state("powerUpInventory", &PowerUpShop::powerUpInventory);
+  for (std::size_t i = 0; i < catalog.powerUps.size(); ++i)
+    t.opCallInt(catalog.powerUps[i].buyOp, [i](PowerUpShop& s, int32_t price) { s.buy(i, price); });
 }
 
 }  // namespace mv

@@ -1,7 +1,10 @@
-// ParticleShop.h and PowerUpShop — the menu's shops for trail particles and frozen ammunition
-// (pay, own, equip, disable the button, save) and for single power-ups into the stock.
+// ParticleShop.h and PowerUpShop — the menu's shops for the trails and the frozen ammunition
+// (pay, own, equip, disable the button, save) and for single power-ups into the stock. Their
+// operations are made from the trails' and the power-ups' rows of the catalogue.
 #pragma once
 
+#include "catalog/Catalog.h"
+#include "catalog/Link.h"
 #include "platform/Platform.h"
 
 namespace mv {
@@ -10,34 +13,37 @@ class Inventory;
 class MoneyUI;
 class ParticleInventory;
 class PowerUpInventory;
-class Selector;
 
 class ParticleShop final : public Component {
  public:
+  explicit ParticleShop(const Catalog& catalog) : catalog_(&catalog) {}
+
   void start() override;
-  /// The particle buy of row `row` of the shop's table (the four ...Kaufen operations).
+  /// Buys item `row` of the trails table (its ...Kaufen operation).
   void buy(std::size_t row, int32_t itempreis);
 
-  static void describe(TypeBuilder<ParticleShop>& t);
+  static void describe(TypeBuilder<ParticleShop>& t, const Catalog& catalog);
 
  private:
+  const Catalog* catalog_;
   Ref<Inventory> myInventory;
   Ref<ParticleInventory> particleInventory;
   Ref<MoneyUI> moneyUI;
-  Ref<Selector> selector;
+  Link<"Selector"> selector;  // the menu's, for the runner; never read here
 };
 
 class PowerUpShop final : public Component {
  public:
-  void start() override;
-  void SpeedPowerUpKaufen(int32_t itempreis);
-  void AmmoPowerUp(int32_t itempreis);
+  explicit PowerUpShop(const Catalog& catalog) : catalog_(&catalog) {}
 
-  static void describe(TypeBuilder<PowerUpShop>& t);
+  void start() override;
+  /// Buys one of power-up `row` of the catalogue into the stock.
+  void buy(std::size_t row, int32_t itempreis);
+
+  static void describe(TypeBuilder<PowerUpShop>& t, const Catalog& catalog);
 
  private:
-  void buy(int32_t PowerUpInventory::*count, int32_t itempreis, const char* line);
-
+  const Catalog* catalog_;
   Ref<MoneyUI> moneyUI;
   Ref<PowerUpInventory> powerUpInventory;
 };

@@ -4,42 +4,16 @@
 #include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
-#include "menu/Selector.h"
-
 #include "shop/BuyButton.h"
 
 namespace mv {
 
-namespace {
-/// One skin for sale: the operation, the skin (its ownership flag) and the button it disables.
-struct SkinForSale {
-  const char* op;
-  const char* skin;
-  const char* button;
-};
-constexpr SkinForSale kSkins[] = {
-    {"Skin1Kaufen", "Skin1", "Skin1Kaufen"},
-    {"Skin2Kaufen", "Skin2", "Skin2Kaufen"},
-    {"Skin3Kaufen", "Skin3", "Skin3Kaufen"},
-    {"DessertSkinKaufen", "DessertSkin", "DessertSkinKaufen"},
-    {"WhiteShadowSkinKaufen", "WhiteShadowSkin", "WhiteShadowSkinKaufen"},
-    {"AlgaSkinKaufen", "AlgaSkin", "AlgaSkinKaufen"},
-    {"AcidSkinKaufen", "AcidSkin", "AcidSkinKaufen"},
-    {"DirtSkinKaufen", "DirtSkin", "DirtSkinKaufen"},
-    {"UtupiaSkinKaufen", "UtupiaSkin", "UtupiaSkinKaufen"},
-    {"FrozenTropenSkinKaufen", "FrozenTropenSkin", "FrozenTropenSkinKaufen"},
-    {"SuperEarthSkinKaufen", "SuperEarthSkin", "SuperEarthSkinKaufen"},
-    {"LifenessLavaSkinKaufen", "LifelessLavaSkin", "LifelessLavaSkinKaufen"},
-    {"FrozenEarthSkinKaufen", "FrozenEarthSkin", "FrozenEarthSkinKaufen"},
-    {"PinkSkinKaufen", "PinkSkin", "PinkSkinKaufen"},
-    {"OldDessertSkinKaufen", "OldDessertSkin", "OldDessertSkinKaufen"},
-};
-}  // namespace
+using catalog::OfferKind;
 
 void ShopManager::start() {
   myInventory.reset(componentOf<Inventory>("Inventory"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  selector.reset(componentOf<Selector>("Selector"));
+  selector.find(*this, "Selector");
   particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
 }
 
@@ -47,7 +21,7 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   Inventory* inv = myInventory.use();
   if (!wallet || !inv) return;
-  const SkinForSale& sale = kSkins[row];
+  const std::size_t skin = skins_[row];
   const int32_t m = wallet->Monde;
   if (m < itempreis) {
     if (Text* t = inv->CurrentItemAnzeige.use())
@@ -55,39 +29,41 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
     return;
   }
   wallet->Monde = m - itempreis;
-  const std::size_t skin = Inventory::skinRow(sale.skin);
   inv->activateSkin(skin);
   inv->selectSkin(skin);
   log("SKIN GEGÖNNT");
   playSound(world(), "purchase");
-  disableBuyButton(*this, sale.button);
+  disableBuyButton(*this, catalog_->skins[skin].buyButton);
   inv->SaveInventory();
 }
 
-void ShopManager::Munition1Kaufen(int32_t itempreis) {
+void ShopManager::sell(std::size_t row, int32_t itempreis) {
+  const catalog::Offer& offer = catalog_->offers[row];
+  if (offer.kind == OfferKind::Gift) {
+    if (MoneyUI* wallet = moneyUI.use()) wallet->Monde = wallet->Monde + offer.amount;
+    return;
+  }
   MoneyUI* wallet = moneyUI.use();
   Inventory* inv = myInventory.use();
   if (!wallet || !inv || wallet->Monde < itempreis) return;
-  log("Du hast genug Monde");
+  log(offer.line);
   wallet->Monde = wallet->Monde - itempreis;
-  inv->ChangeMunition(25);
+  inv->ChangeMunition(offer.amount);
   playSound(world(), "purchase");
   inv->SaveInventory();
 }
 
-void ShopManager::FreeMonde(int32_t) {
-  if (MoneyUI* wallet = moneyUI.use()) wallet->Monde = wallet->Monde + 5;
-}
-
-void ShopManager::describe(TypeBuilder<ShopManager>& t) {
+void ShopManager::describe(TypeBuilder<ShopManager>& t, const Catalog& catalog) {
   t.state("myInventory", &ShopManager::myInventory)
       .state("particleInventory", &ShopManager::particleInventory)
       .state("moneyUI", &ShopManager::moneyUI)
-      .state("selector", &ShopManager::selector)
-      .op("Munition1Kaufen", &ShopManager::Munition1Kaufen)
-      .op("FreeMonde", &ShopManager::FreeMonde);
-  for (std::size_t i = 0; i < std::size(kSkins); ++i)
-    t.opCallInt(kSkins[i].op, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); });
+      .state("selector", &ShopManager::selector);
+  for (std::size_t i = 0; i < catalog.offers.size(); ++i)
+    if (catalog.offers[i].kind == OfferKind::Shots || catalog.offers[i].kind == OfferKind::Gift)
+      t.opCallInt(catalog.offers[i].op, [i](ShopManager& s, int32_t price) { s.sell(i, price); });
+  const std::vector<std::size_t> skins = catalog.shopSkins();
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    t.opCallInt(catalog.skins[skins[i]].buyOp, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); });
 }
 
 }  // namespace mv

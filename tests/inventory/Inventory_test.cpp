@@ -2,6 +2,7 @@
 // exact keys and lines, selection families, clearing the store, the single live instance.
 #include <gtest/gtest.h>
 
+#include "catalog/Rows.h"
 #include "inventory/Inventory.h"
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
@@ -10,6 +11,8 @@
 
 namespace mv {
 namespace {
+
+using test::call;
 
 constexpr const char* kInventoryScene = R"({"objects": [
   {"name": "Inventory", "components": [{"type": "Inventory", "Inventar": {"object": "Inventar"}},
@@ -29,6 +32,13 @@ class InventoryTest : public ::testing::Test {
     season = tw.world().find("Inventory")->getComponent<SeasonInventory>();
     powerUps = tw.world().find("Inventory")->getComponent<PowerUpInventory>();
   }
+  // the items by key
+  bool& owns(const char* skin) { return inv->owned(test::skin(skin)); }
+  bool& wears(const char* skin) { return inv->equipment().skin(test::skin(skin)); }
+  bool& ownsItem(const char* item) { return particles->owned(test::trail(item)); }
+  bool& wearsItem(const char* item) { return particles->equipment().trail(test::trail(item)); }
+  int32_t& stock(const char* powerUp) { return powerUps->count(test::powerUp(powerUp)); }
+
   test::TestWorld tw;
   Inventory* inv = nullptr;
   ParticleInventory* particles = nullptr;
@@ -39,13 +49,14 @@ class InventoryTest : public ::testing::Test {
 TEST_F(InventoryTest, AFreshStoreLeavesEverythingUnownedAndTheCountsAtTheirSceneValues) {
   boot();
   tw.frames(1);
-  for (const auto& s : Inventory::skins()) {
-    EXPECT_FALSE(inv->*s.owned) << s.name;
-    EXPECT_FALSE(inv->*s.selected) << s.name;
+  const auto& skins = inv->catalog().skins;
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    EXPECT_FALSE(inv->owned(i)) << skins[i].key;
+    EXPECT_FALSE(inv->equipment().skin(i)) << skins[i].key;
   }
   EXPECT_FALSE(inv->Season1Pass);
   EXPECT_EQ(inv->Munition, 0);
-  EXPECT_EQ(powerUps->SpeedPowerUps, 0);
+  EXPECT_EQ(stock("SpeedPowerUps"), 0);
   EXPECT_EQ(tw.store().read("Munition", -1), 0);  // written by the first frame already
 }
 
@@ -57,33 +68,33 @@ TEST_F(InventoryTest, OnlyAStoredOneSetsAFlag) {
   for (auto [k, v] : stored) s.write(k, v);
   boot();
   tw.frames(1);
-  EXPECT_FALSE(inv->Skin3);
-  EXPECT_FALSE(inv->Skin2);
-  EXPECT_TRUE(inv->Skin1);
+  EXPECT_FALSE(owns("Skin3"));
+  EXPECT_FALSE(owns("Skin2"));
+  EXPECT_TRUE(owns("Skin1"));
   EXPECT_TRUE(inv->Season1Pass);
   // Two selection keys written by hand load both; the next selection leaves one.
-  EXPECT_TRUE(inv->PinkSkinSel);
-  EXPECT_TRUE(inv->DirtSkinSel);
-  EXPECT_FALSE(particles->ColorParticleSel);
-  EXPECT_TRUE(particles->FrozenAmmo);
-  EXPECT_EQ(powerUps->AmmoPowerUp, 5);
+  EXPECT_TRUE(wears("PinkSkin"));
+  EXPECT_TRUE(wears("DirtSkin"));
+  EXPECT_FALSE(wearsItem("ColorParticle"));
+  EXPECT_TRUE(ownsItem("FrozenAmmo"));
+  EXPECT_EQ(stock("AmmoPowerUp"), 5);
   EXPECT_EQ(s.read("Skin2", 0), 2);  // loading changes no key
-  inv->Skin1Select();
+  call(*inv, "Skin1Select");
   int selectionKeys = 0;
-  for (const auto& k : Inventory::skins()) selectionKeys += s.has(std::string(k.name) + "Sel");
+  for (const auto& k : inv->catalog().skins) selectionKeys += s.has(k.selectionKey);
   EXPECT_EQ(selectionKeys, 1);
   EXPECT_TRUE(s.has("Skin1Sel"));
-  EXPECT_FALSE(inv->PinkSkinSel);
-  EXPECT_FALSE(inv->DirtSkinSel);
+  EXPECT_FALSE(wears("PinkSkin"));
+  EXPECT_FALSE(wears("DirtSkin"));
 }
 
 TEST_F(InventoryTest, SavingWritesOwnedFlagsInOrderWithTheirLines) {
   boot();
   tw.frames(1);
   tw.log.drain();
-  inv->PinkSkin = true;
+  owns("PinkSkin") = true;
   inv->Season1Pass = true;
-  inv->WaterDessertSkin = true;
+  owns("WaterDessertSkin") = true;
   inv->SaveInventory();
   EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"WaterDessertSkin gespeicchert ", "Season1Pass gespeicchert 1",
                                                       "skin gespeicchert PinkSkin"}));
@@ -92,8 +103,8 @@ TEST_F(InventoryTest, SavingWritesOwnedFlagsInOrderWithTheirLines) {
   EXPECT_FALSE(tw.store().has("PinkSkinSel"));
   particles->SaveInventory();  // nothing owned: no key, no line
   EXPECT_TRUE(tw.log.drain().empty());
-  particles->FrozenStarParticle = true;
-  particles->FrozenAmmo = true;
+  ownsItem("FrozenStarParticle") = true;
+  ownsItem("FrozenAmmo") = true;
   particles->SaveInventory();
   EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"FrozenStarParticle gespeicchert", "FrozenAmmo gespeicchert"}));
 }
@@ -113,18 +124,18 @@ TEST_F(InventoryTest, SelectionsRefuseWhatIsNotOwnedOnTheirOwnLabel) {
   ParticleInventory* p = tw.world().find("Inventory")->getComponent<ParticleInventory>();
   EXPECT_EQ(label("Shop"), "Wähle ein Skin aus!");
   EXPECT_EQ(label("Trail"), "Particle Auswählen!");
-  i->CartoonSkinSelect();
+  call(*i, "CartoonSkinSelect");
   EXPECT_EQ(label("Season"),
             "Kaufe dir den Season Pass und oder erreiche Level 10! Vergiss nicht deine Belohnungen einzusammeln.");
   EXPECT_EQ(label("Shop"), "Wähle ein Skin aus!");
-  i->UptupiaSkinSelect();
+  call(*i, "UptupiaSkinSelect");
   EXPECT_EQ(label("Shop"), "Skin nicht gekauft");
   EXPECT_FALSE(tw.store().has("UtupiaSkinSel"));
-  i->UtupiaSkin = true;
-  i->UptupiaSkinSelect();
+  i->owned(test::skin("UtupiaSkin")) = true;
+  call(*i, "UptupiaSkinSelect");
   EXPECT_EQ(label("Shop"), "Utupia Skin ausgewählt!");
   EXPECT_EQ(tw.store().read("UtupiaSkinSel", 0), 1);
-  p->ColorCubeParticleSelect();  // not owned: no message at all
+  call(*p, "ColorCubeParticleSelect");  // not owned: no message at all
   EXPECT_EQ(label("Trail"), "Particle Auswählen!");
 }
 
@@ -132,27 +143,27 @@ TEST_F(InventoryTest, OneTrailSlotForTheThreeShopTrailsAndTheTwoSeasonTrails) {
   boot();
   tw.frames(1);
   SaveStore& s = tw.store();
-  particles->ColorParticle = particles->FrozenStarParticle = true;
-  particles->ColorParticleSelect();
-  season->Particle1Sel = true;
+  ownsItem("ColorParticle") = ownsItem("FrozenStarParticle") = true;
+  call(*particles, "ColorParticleSelect");
+  season->equipment().trail(test::trail("Particle1")) = true;
   s.write("Particle1Sel", 1);
   s.write("StarParticleSel", 1);
-  particles->FrozenStarParticleSelect();
-  EXPECT_TRUE(particles->FrozenStarParticleSel);
-  EXPECT_FALSE(particles->ColorParticleSel);
-  EXPECT_FALSE(season->Particle1Sel);
+  call(*particles, "FrozenStarParticleSelect");
+  EXPECT_TRUE(wearsItem("FrozenStarParticle"));
+  EXPECT_FALSE(wearsItem("ColorParticle"));
+  EXPECT_FALSE(season->equipment().trail(test::trail("Particle1")));
   for (const char* k : {"ColorParticleSel", "ColorCubeParticleSel", "StarParticleSel", "Particle1Sel"})
     EXPECT_FALSE(s.has(k)) << k;
   EXPECT_EQ(s.read("FrozenStarParticleSel", 0), 1);
   // Frozen ammunition stands alone and leaves the trail as it is.
-  particles->FrozenAmmo = true;
-  particles->FrozenAmmoSelect();
-  EXPECT_TRUE(particles->FrozenStarParticleSel);
+  ownsItem("FrozenAmmo") = true;
+  call(*particles, "FrozenAmmoSelect");
+  EXPECT_TRUE(wearsItem("FrozenStarParticle"));
   EXPECT_TRUE(s.has("FrozenStarParticleSel"));
   EXPECT_EQ(s.read("FrozenAmmoSel", 0), 1);
   // A skin selection touches no trail key.
-  inv->Skin2 = true;
-  inv->Skin2Select();
+  owns("Skin2") = true;
+  call(*inv, "Skin2Select");
   EXPECT_TRUE(s.has("FrozenStarParticleSel"));
   EXPECT_TRUE(s.has("FrozenAmmoSel"));
 }
@@ -170,7 +181,7 @@ TEST_F(InventoryTest, DeleteSaveStoreClearsBeforeAnythingIsReadAndTheCountsComeB
   i->Munition = 3;  // the scene's value
   tw.frames(1);
   EXPECT_EQ(i->Munition, 3);
-  EXPECT_FALSE(i->Skin1);
+  EXPECT_FALSE(i->owned(test::skin("Skin1")));
   EXPECT_FALSE(s.has("Skin1"));
   EXPECT_FALSE(s.has("Level1"));
   // The owners of the every-frame keys write them again with what they hold.
@@ -187,7 +198,7 @@ TEST_F(InventoryTest, ASecondInstanceDestroysItselfAndItsInventar) {
   boot();
   tw.frames(1);
   inv->Munition = 12;
-  inv->Skin2 = true;
+  owns("Skin2") = true;
   tw.scene("Next", kInventoryScene);
   tw.world().loadScene("Next");
   tw.frames(2);
@@ -201,15 +212,15 @@ TEST_F(InventoryTest, ASecondInstanceDestroysItselfAndItsInventar) {
   Inventory* live = Inventory::live(tw.world());
   ASSERT_EQ(live, inv);
   EXPECT_EQ(live->Munition, 12);
-  EXPECT_TRUE(live->Skin2);
+  EXPECT_TRUE(live->owned(test::skin("Skin2")));
 }
 
 TEST_F(InventoryTest, PowerUpCountsAreStoredAsTheyAreEvenBelowZero) {
   boot();
   tw.frames(1);
-  powerUps->SpeedPowerUps = 1;
-  powerUps->ChangeSpeedPowerUps(-3);
-  EXPECT_EQ(powerUps->SpeedPowerUps, -2);
+  stock("SpeedPowerUps") = 1;
+  call(*powerUps, "ChangeSpeedPowerUps", -3);
+  EXPECT_EQ(stock("SpeedPowerUps"), -2);
   tw.frames(1);
   EXPECT_EQ(tw.store().read("SpeedPowerUps", 0), -2);
 }
@@ -222,8 +233,8 @@ TEST(PowerUpInventory, ASceneValueIsTheFallbackAndAStoredValueWins) {
   ASSERT_TRUE(tw.load("S"));
   tw.frames(1);
   auto* p = tw.world().find("Inventory")->getComponent<PowerUpInventory>();
-  EXPECT_EQ(p->SpeedPowerUps, 2);
-  EXPECT_EQ(p->AmmoPowerUp, 5);
+  EXPECT_EQ(p->count(test::powerUp("SpeedPowerUps")), 2);
+  EXPECT_EQ(p->count(test::powerUp("AmmoPowerUp")), 5);
   tw.frames(1);
   EXPECT_EQ(tw.store().read("SpeedPowerUps", 0), 2);
 }

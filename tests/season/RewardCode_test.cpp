@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
-#include "season/RewardCode.h"
+#include "shop/RewardCode.h"
 #include "support/TestWorld.h"
 
 namespace mv {
@@ -11,7 +11,10 @@ namespace {
 
 TEST(RewardCode, TheConfiguredTextsAreTheCodesTheirKeysAndTheirMessage) {
   test::TestWorld tw;
-  tw.world().setConfig(nlohmann::json::parse(R"({"rewardCodes": {"first": "Alpha", "second": "Beta 7"}})"));
+  Value config;
+  std::string err;
+  ASSERT_TRUE(parseJsonText(R"({"rewardCodes": {"first": "Alpha", "second": "Beta 7"}})", "settings", config, err));
+  tw.world().setConfig(std::move(config));
   tw.scene("S", R"({"objects": [
     {"name": "MoneyUI", "components": [{"type": "MoneyUI"}]},
     {"name": "Entry", "components": [{"type": "Text"}, {"type": "TextInput"}]},
@@ -47,7 +50,7 @@ TEST(RewardCode, SettingsWithoutBothCodesAreRefused) {
   EXPECT_EQ(err, "settings: rewardCodes.second must be a non-empty text");
   dir.write("settings.json", R"({"rewardCodes": {"first": "Neu", "second": "Auch neu"}})");
   ASSERT_TRUE(g.boot("Mainmenu", err)) << err;
-  EXPECT_EQ(g.world().config()["rewardCodes"]["first"], "Neu");
+  EXPECT_EQ(g.world().config()["rewardCodes"]["first"].asString(), "Neu");
 }
 
 TEST(TextInput, KeepsAtMostItsLengthInCharactersNotBytes) {

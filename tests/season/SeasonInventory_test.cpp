@@ -2,6 +2,7 @@
 // flags, each with its debug line (a trailing space included).
 #include <gtest/gtest.h>
 
+#include "catalog/Rows.h"
 #include "season/SeasonInventory.h"
 #include "support/TestWorld.h"
 
@@ -15,19 +16,23 @@ class SeasonRecord : public ::testing::Test {
     season = &tw.world().addComponent<SeasonInventory>(o);
     tw.log.drain();
   }
+  bool& flag(const char* record) { return season->record(test::record(record)); }
+
   test::TestWorld tw;
   SeasonInventory* season = nullptr;
 };
 
 TEST_F(SeasonRecord, TheItemTableHasTheFourteenItemsInOrder) {
+  const auto& rewards = season->catalog().seasonRewards;
   std::vector<std::string> keys;
-  for (auto& item : SeasonInventory::items()) keys.push_back(item.key);
+  for (auto& item : rewards) keys.push_back(item.record);
   EXPECT_EQ(keys, (std::vector<std::string>{"WaterDessertSkin", "Monde100SeasonPass", "Monde50FreePass", "XP1KSeasonPass",
                                             "Particle1", "XP500FreePass", "DoubleMonde", "Sonnen50BattlePass",
                                             "Monde150SeasonPass", "Monde75FreePass", "Sonnen100BattlePass",
                                             "Sonnen100FreePass", "StarParticle", "CartoonSkin"}));
-  EXPECT_EQ(SeasonInventory::items()[6].rewardButton, std::string("SeasonPassLvl5Button"));
-  EXPECT_EQ(SeasonInventory::items()[12].rewardButton, nullptr);  // the blue star trail has none
+  EXPECT_EQ(rewards[6].button, std::string("SeasonPassLvl5Button"));
+  EXPECT_TRUE(rewards[6].recordLocksButton);
+  EXPECT_FALSE(rewards[12].recordLocksButton);  // the blue star trail's record locks no button
 }
 
 TEST_F(SeasonRecord, LoadSetsOnlyFlagsStoredAsExactlyOne) {
@@ -37,15 +42,16 @@ TEST_F(SeasonRecord, LoadSetsOnlyFlagsStoredAsExactlyOne) {
   s.write("StarParticle", 2);
   s.write("Particle1Sel", 1);
   s.write("CartoonSkin", -1);
-  season->ActivateMonde75FreePass();  // set before the load; its key is absent
+  test::call(*season, "ActivateMonde75FreePass");  // set before the load; its key is absent
   season->LoadSeasonInventory();
-  EXPECT_TRUE(season->DoubleMonde);
-  EXPECT_FALSE(season->Particle1);
-  EXPECT_FALSE(season->StarParticle);
-  EXPECT_FALSE(season->CartoonSkin);
-  EXPECT_TRUE(season->Particle1Sel);
-  EXPECT_TRUE(season->Monde75FreePass);  // loading never clears
-  EXPECT_TRUE(season->GetMonde75FreePass());
+  EXPECT_TRUE(flag("DoubleMonde"));
+  EXPECT_TRUE(season->doublesTimedMonde());
+  EXPECT_FALSE(flag("Particle1"));
+  EXPECT_FALSE(flag("StarParticle"));
+  EXPECT_FALSE(flag("CartoonSkin"));
+  EXPECT_TRUE(season->equipment().trail(test::trail("Particle1")));
+  EXPECT_TRUE(flag("Monde75FreePass"));  // loading never clears
+  EXPECT_EQ(season->type().field("Monde75FreePass")->print(*season), "true");
   // The load leaves the store as it was.
   EXPECT_EQ(s.read("StarParticle", 0), 2);
   EXPECT_FALSE(s.has("Monde75FreePass"));
@@ -54,8 +60,8 @@ TEST_F(SeasonRecord, LoadSetsOnlyFlagsStoredAsExactlyOne) {
 TEST_F(SeasonRecord, SaveWritesOnlySetFlagsWithTheirLines) {
   SaveStore& s = tw.store();
   s.write("XP500FreePass", 7);  // a key of an unset flag keeps whatever it held
-  season->Particle1 = true;
-  season->StarParticleSel = true;  // selections are not saved here
+  flag("Particle1") = true;
+  season->equipment().trail(test::trail("StarParticle")) = true;  // selections are not saved here
   season->SaveSeasonInventory();
   auto lines = tw.log.drain();
   EXPECT_EQ(lines, (std::vector<std::string>{"Particle1 gespeicchert "}));
@@ -63,8 +69,8 @@ TEST_F(SeasonRecord, SaveWritesOnlySetFlagsWithTheirLines) {
   EXPECT_EQ(s.read("XP500FreePass", 0), 7);
   EXPECT_FALSE(s.has("StarParticleSel"));
   EXPECT_FALSE(s.has("DoubleMonde"));
-  season->ActivateDoubleMonde();
-  season->ActivateCartoonSkin();
+  test::call(*season, "ActivateDoubleMonde");
+  test::call(*season, "ActivateCartoonSkin");
   season->SaveSeasonInventory();
   EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"Particle1 gespeicchert ", "DoubleMonde gespeicchert ",
                                                       "CartoonSkin gespeicchert "}));
@@ -73,11 +79,12 @@ TEST_F(SeasonRecord, SaveWritesOnlySetFlagsWithTheirLines) {
 TEST_F(SeasonRecord, EveryActivateOperationIsInTheReflectionTable) {
   const TypeInfo* t = tw.registry.find("SeasonInventory");
   ASSERT_NE(t, nullptr);
-  for (auto& item : SeasonInventory::items()) {
-    const OpInfo* op = t->op(std::string("Activate") + item.key);
-    ASSERT_NE(op, nullptr) << item.key;
+  const auto& rewards = season->catalog().seasonRewards;
+  for (std::size_t i = 0; i < rewards.size(); ++i) {
+    const OpInfo* op = t->op(std::string("Activate") + rewards[i].record);
+    ASSERT_NE(op, nullptr) << rewards[i].record;
     op->call(*season, 0);
-    EXPECT_TRUE(season->*item.flag) << item.key;
+    EXPECT_TRUE(season->record(i)) << rewards[i].record;
   }
 }
 

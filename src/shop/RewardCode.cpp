@@ -1,5 +1,5 @@
 // RewardCode.cpp
-#include "season/RewardCode.h"
+#include "shop/RewardCode.h"
 
 #include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
@@ -11,10 +11,10 @@ void RewardCode::start() {
   if (GameObject* p = RewardCodePanel.use()) p->setActive(false);
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
   myInventory.reset(componentOf<Inventory>("Inventory"));
-  const nlohmann::json& cfg = world().config();
-  if (auto it = cfg.find("rewardCodes"); it != cfg.end() && it->is_object()) {
-    first_ = it->value("first", "");
-    second_ = it->value("second", "");
+  const Value& cfg = world().config();
+  if (const Value* it = cfg.find("rewardCodes"); it && it->isObject()) {
+    first_ = (*it)["first"].asString();
+    second_ = (*it)["second"].asString();
   }
   if (first_.empty() || second_.empty())
     log("RewardCode: no reward codes in the settings (rewardCodes.first, rewardCodes.second); no code is known");

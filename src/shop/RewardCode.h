@@ -1,6 +1,7 @@
 // RewardCode.h — the reward-code panel: the player types a code, a known one pays once and the
 // panel answers in green, a refusal in red. The two codes are settings ("rewardCodes" in the
-// config), and each counter is kept under a key that is the code's own text.
+// config), and each counter is kept under a key that is the code's own text. With the shops, as
+// it pays out of the wallet like they do.
 #pragma once
 
 #include <string>
