@@ -131,7 +131,7 @@ void snapshot(World& w, Renderer& r, const std::filesystem::path& folder, const 
 
 }  // namespace
 
-GameOptions playOptions(const RunnerOptions& options) {
+GameOptions playOptions(const ProgramOptions& options) {
   GameOptions go;
   go.assets = options.assets;
   go.save = options.save ? *options.save : SaveStore::defaultLocation();
@@ -142,7 +142,7 @@ GameOptions playOptions(const RunnerOptions& options) {
   return go;
 }
 
-int runDemo(const RunnerOptions& options, std::ostream& out) {
+int runDemo(const ProgramOptions& options, std::ostream& out) {
   GameOptions go = playOptions(options);
   const std::filesystem::path save = *go.save;
   out << "Morvalon (headless demo: no display for the window)\n";

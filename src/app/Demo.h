@@ -3,13 +3,14 @@
 
 #include <iosfwd>
 
-#include "app/ScenarioRunner.h"
+#include "app/Game.h"
+#include "app/Options.h"
 
 namespace mv {
 /// The options of a game played for real (the window, the demo): the player's save and settings,
 /// notifications through the desktop.
-GameOptions playOptions(const RunnerOptions& options);
+GameOptions playOptions(const ProgramOptions& options);
 /// Boots the main menu on a temporary copy of the player's save (the save itself is never
 /// written), flies a minute of "EndlessSpace" and reports; the pictures go beside the save.
-int runDemo(const RunnerOptions& options, std::ostream& out);
+int runDemo(const ProgramOptions& options, std::ostream& out);
 }  // namespace mv

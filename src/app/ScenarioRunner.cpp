@@ -1,7 +1,6 @@
 // ScenarioRunner.cpp — the commands and values of scenario scripts.
 #include "app/ScenarioRunner.h"
 
-#include "app/Window.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Navigation.h"
@@ -61,21 +60,17 @@ void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, c
 }
 
 /// Field values typed in a script, read in the same syntax the runner prints them.
-nlohmann::json textToJson(const std::string& text) {
-  if (text == "none") return nullptr;
+Value textToValue(const std::string& text) {
+  if (text == "none") return Value();
+  Value v;
+  std::string error;
   if (!text.empty() && text.front() == '(' && text.back() == ')') {
     std::string inner = "[" + text.substr(1, text.size() - 2) + "]";
-    try {
-      return nlohmann::json::parse(inner);
-    } catch (const std::exception&) {
-      throw ScriptError{"malformed vector " + text};
-    }
+    if (!parseJsonText(inner, text, v, error)) throw ScriptError{"malformed vector " + text};
+    return v;
   }
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const std::exception&) {
-    return text;  // a bare word: an object or template name
-  }
+  if (!parseJsonText(text, text, v, error)) return Value::string(text);  // a bare word: an object or template name
+  return v;
 }
 
 /// Field values set from a script resolve names among the live objects.
@@ -148,8 +143,9 @@ std::string residentMemory() {
 }
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), seed_(options_.seed.value_or(0x6d6f7276616c6f6eULL)) {
+ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out, RunViewerOpener openViewer)
+    : options_(std::move(options)), out_(out), openViewer_(std::move(openViewer)),
+      seed_(options_.seed.value_or(0x6d6f7276616c6f6eULL)) {
   if (options_.save) {
     savePath_ = *options_.save;
   } else {
@@ -212,7 +208,8 @@ bool ScenarioRunner::runLine(const std::string& raw, int lineNo) {
     return false;
   }
   try {
-    return execute(*parsed, lineNo);
+    execute(*parsed);
+    return true;
   } catch (const ScriptError& e) {
     out_ << "ERROR line " << lineNo << ": " << e.message << '\n';
     return false;
@@ -262,253 +259,290 @@ GameObject* ScenarioRunner::resolve(const std::string& which) {
   return o;
 }
 
-bool ScenarioRunner::execute(const ScriptLine& l, int lineNo) {
-  const auto& w = l.words;
-  if (w.empty()) fail("empty command");
-  const std::string& cmd = w[0];
+std::span<const RunnerCommand> ScenarioRunner::commands() {
+  using R = ScenarioRunner;
+  constexpr std::size_t any = RunnerCommand::kAnyNumber;
+  static constexpr RunnerCommand kCommands[] = {
+      {"boot", "boot [SCENE]", 0, 1,
+       "start the game on the current save; the first scene is \"Mainmenu\" unless SCENE is given; runs no frame yet",
+       &R::bootCommand},
+      {"quit", "quit", 0, 0, "end the game as a clean quit does (the store is committed)", &R::quitCommand},
+      {"crash", "crash", 0, 0, "end the game abruptly: only what the last completed frame committed survives",
+       &R::crashCommand},
+      {"fps", "fps N", 1, 1, "frames per second of the simulated clock (default 60)", &R::fpsCommand},
+      {"frames", "frames N", 1, 1, "run N frames", &R::framesCommand},
+      {"seconds", "seconds S", 1, 1, "run round(S × fps) frames", &R::secondsCommand},
+      {"key", "key NAME", 1, 1,
+       "NAME (`Space`, `U`, `Escape`, `Left`, `Right`, `A`, `D`, `M`, `F11`, `Return`, `Backspace`, `P`) counts as "
+       "pressed in the next frame only; `Escape` also goes back one step in the menus, as the window's Escape does",
+       &R::keyCommand},
+      {"axis", "axis keyboard|touch V", 2, 2, "hold that horizontal axis at V (−1..1) from the next frame on",
+       &R::axisCommand},
+      {"click", "click OBJ", 1, 1,
+       "press the button on OBJ as a player would, between two frames; when OBJ is missing, not active in the "
+       "hierarchy or not interactable, nothing happens and `ignored: REASON` is printed (a locked button with a "
+       "`hint` still says its hint on screen, as in the window)",
+       &R::clickCommand},
+      {"type", "type OBJ TEXT", 2, 2,
+       "put TEXT into the text entry (`TextInput`) on OBJ, as if typed; its label shows it", &R::typeCommand},
+      {"call", "call OBJ COMPONENT OP [INT]", 3, 4, "call a public operation directly", &R::callCommand},
+      {"set", "set OBJ COMPONENT FIELD VALUE", 4, 63,
+       "set a field (value syntax as printed; a bare name for a reference or a template)", &R::setCommand},
+      {"tag", "tag OBJ TAG", 2, 2, "give OBJ the tag TAG (e.g. the invulnerable planet's \"GodSpieler\")",
+       &R::tagCommand},
+      {"move", "move OBJ X Y [Z]", 3, 4, "place OBJ and its body at that world position", &R::moveCommand},
+      {"spawn", "spawn TEMPLATE X Y", 3, 3,
+       "create a copy of a template (`assets/templates/TEMPLATE.json`) at that world position", &R::spawnCommand},
+      {"store", "store set KEY VALUE | store remove KEY | store clear", 1, any,
+       "change the save directly, before boot or between frames (committed at once)", &R::storeCommand},
+      {"clock", "clock YYYY-MM-DDTHH:MM:SS", 1, 1,
+       "set the device's local date and time, e.g. `2027-01-31T12:00:30`; it advances with the simulated frames",
+       &R::clockCommand},
+      {"seed", "seed N", 1, 1, "reseed the random source", &R::seedCommand},
+      {"shot", "shot FILE.png", 1, 1,
+       "draw the current frame at 540×960 with the software renderer into a PNG (no display needed; see "
+       "`scripts/screenshots.sh`)",
+       &R::shotCommand},
+      {"print", "print …", 0, any, "print one of the values below", &R::printCommand},
+      {"expect", "expect VALUE... = EXPECTED | expect log \"TEXT\" | expect nolog \"TEXT\"", 0, any,
+       "check one of the values below against the text after ` = ` (a mismatch prints `FAIL line L: … expected "
+       "VALUE, got ACTUAL`); with `log` / `nolog`: that a debug line equal to TEXT was / was not written since the "
+       "last `print log`",
+       &R::expectCommand, true},
+  };
+  return kCommands;
+}
 
-  if (cmd == "expect") {
-    if (w.size() >= 2 && (w[1] == "log" || w[1] == "nolog") && !l.expected) {
-      need(w, 3, 3, "expect log \"TEXT\" | expect nolog \"TEXT\"");
-      const bool seen = game_ ? game_->log().containsSinceDrain(w[2]) : false;
-      const bool want = w[1] == "log";
-      if (seen == want) {
-        ++passed_;
-      } else {
-        ++failed_;
-        out_ << "FAIL line " << lineNo << ": " << w[1] << ' ' << formatJsonString(w[2])
-             << (want ? " expected a line equal to it, none was written" : " expected no such line, one was written")
-             << '\n';
-      }
-      return true;
+const RunnerCommand* ScenarioRunner::findCommand(std::string_view name) {
+  for (const RunnerCommand& c : commands())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void describeCommands(std::ostream& out) {
+  out << "| command | effect |\n|---|---|\n";
+  for (const RunnerCommand& c : ScenarioRunner::commands()) {
+    // each form its own code span; a '|' within one is escaped, or it would end the cell
+    out << "| ";
+    std::string_view rest = c.usage;
+    for (bool first = true;; first = false) {
+      const std::size_t bar = rest.find(" | ");
+      std::string form(rest.substr(0, bar));
+      for (std::size_t i = form.find('|'); i != std::string::npos; i = form.find('|', i + 2)) form.insert(i, "\\");
+      out << (first ? "`" : " / `") << form << '`';
+      if (bar == std::string_view::npos) break;
+      rest.remove_prefix(bar + 3);
     }
-    if (!l.expected) fail("usage: expect VALUE... = EXPECTED");
-    if (w.size() >= 2 && (w[1] == "elapsed" || w[1] == "memory"))
-      fail(w[1] + " is a measurement of this machine, different on every run: print it, never expect it");
-    const std::string got = value(w, 1);
-    if (got == *l.expected) {
+    out << " | " << c.effect << " |\n";
+  }
+}
+
+void ScenarioRunner::execute(const ScriptLine& l) {
+  if (l.words.empty()) fail("empty command");
+  const std::string& name = l.words[0];
+  const RunnerCommand* c = findCommand(name);
+  if (l.expected && !(c && c->takesExpected)) fail("\" = \" only belongs in an expect line");
+  if (!c) fail("unknown command \"" + name + "\"");
+  const std::size_t args = l.words.size() - 1;
+  if (args < c->minArgs || args > c->maxArgs) fail("usage: " + std::string(c->usage));
+  (this->*c->run)(l);
+}
+
+void ScenarioRunner::expectCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (w.size() >= 2 && (w[1] == "log" || w[1] == "nolog") && !l.expected) {
+    need(w, 3, 3, "expect log \"TEXT\" | expect nolog \"TEXT\"");
+    const bool seen = game_ ? game_->log().containsSinceDrain(w[2]) : false;
+    const bool want = w[1] == "log";
+    if (seen == want) {
       ++passed_;
     } else {
       ++failed_;
-      out_ << "FAIL line " << lineNo << ": " << joinWords(w, 1) << " expected " << *l.expected << ", got " << got
+      out_ << "FAIL line " << line_ << ": " << w[1] << ' ' << formatJsonString(w[2])
+           << (want ? " expected a line equal to it, none was written" : " expected no such line, one was written")
            << '\n';
     }
-    return true;
+    return;
   }
-  if (l.expected) fail("\" = \" only belongs in an expect line");
-
-  if (cmd == "shot") {
-    need(w, 2, 2, "shot FILE.png");
-    World& wd = world();
-    // Scripts that take pictures keep a renderer from now on (and from each later boot), so
-    // trails have a history; scripts that never do pay nothing for drawing in their frames.
-    takesShots_ = true;
-    if (!renderer_) makeRenderer();
-    Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
-    renderer_->draw(wd, canvas, 0.0f);
-    std::string err;
-    if (!writePng(canvas, w[1], err)) fail(err);
-    out_ << "shot " << w[1] << '\n';
-    return true;
+  if (!l.expected) fail("usage: expect VALUE... = EXPECTED");
+  if (w.size() >= 2 && (w[1] == "elapsed" || w[1] == "memory"))
+    fail(w[1] + " is a measurement of this machine, different on every run: print it, never expect it");
+  const std::string got = value(w, 1);
+  if (got == *l.expected) {
+    ++passed_;
+  } else {
+    ++failed_;
+    out_ << "FAIL line " << line_ << ": " << joinWords(w, 1) << " expected " << *l.expected << ", got " << got << '\n';
   }
-  if (cmd == "boot") {
-    need(w, 1, 2, "boot [SCENE]");
-    if (game_ && game_->running()) fail("the game is already running (quit or crash first)");
-    offline_.reset();
-    GameOptions go;
-    go.assets = options_.assets;
-    go.save = savePath_;
-    go.seed = seed_;
-    go.logFile = options_.logFile;
-    game_ = std::make_unique<Game>(go);
-    std::string error;
-    if (!game_->boot(w.size() > 1 ? w[1] : "Mainmenu", error)) fail("boot failed: " + error);
-    // A new game gets a new renderer: no trails carried over.
-    renderer_.reset();
-    if (takesShots_ || options_.window) makeRenderer();
-    if (options_.window && !viewerTried_) {
-      viewerTried_ = true;
-      viewer_ = openRunViewer(out_);
-    }
-    if (pendingClock_) {
-      game_->world().clock().set(*Clock::parse(*pendingClock_));
-      pendingClock_.reset();
-    }
-    clock_.setRate(clock_.rate());
-    return true;
-  }
-  if (cmd == "quit" || cmd == "crash") {
-    need(w, 1, 1, cmd == "quit" ? "quit" : "crash");
-    world();
-    if (cmd == "quit") game_->quit();
-    else game_->crash();
-    return true;
-  }
-  if (cmd == "fps") {
-    need(w, 2, 2, "fps N");
-    const long long n = toInt(w[1], "fps");
-    if (n < 1 || n > 100000) fail("fps must be between 1 and 100000");
-    clock_.setRate(static_cast<int>(n));
-    return true;
-  }
-  if (cmd == "frames") {
-    need(w, 2, 2, "frames N");
-    const long long n = toInt(w[1], "frames");
-    if (n < 0) fail("frames must not be negative");
-    runFrames(n);
-    return true;
-  }
-  if (cmd == "seconds") {
-    need(w, 2, 2, "seconds S");
-    const double s = toNumber(w[1], "seconds");
-    if (s < 0) fail("seconds must not be negative");
-    runFrames(std::llround(s * clock_.rate()));
-    return true;
-  }
-  if (cmd == "key") {
-    need(w, 2, 2, "key NAME");
-    auto k = keyFromName(w[1]);
-    if (!k) fail("unknown key \"" + w[1] + "\"");
-    world().input().pressKey(*k);
-    if (*k == Key::Escape) {  // back, as the window's Escape and a phone's back button do
-      goBack(world());
-      honourQuit();
-    }
-    return true;
-  }
-  if (cmd == "axis") {
-    need(w, 3, 3, "axis keyboard|touch V");
-    if (w[1] != "keyboard" && w[1] != "touch") fail("the axis is keyboard or touch, not \"" + w[1] + "\"");
-    world().input().holdAxis(w[1] == "keyboard" ? Axis::Keyboard : Axis::Touch,
-                             static_cast<float>(toNumber(w[2], "the axis value")));
-    return true;
-  }
-  if (cmd == "click") {
-    need(w, 2, 2, "click OBJ");
-    GameObject* o = resolve(w[1]);
-    Button* b = o ? o->getComponent<Button>() : nullptr;
-    if (!o) out_ << "ignored: no object " << w[1] << '\n';
-    else if (!b) out_ << "ignored: " << w[1] << " has no button\n";
-    else if (!o->activeInHierarchy()) out_ << "ignored: " << w[1] << " is not active\n";
-    else {
-      // a locked button answers with its hint, as in the window
-      if (!b->interactable) out_ << "ignored: " << w[1] << " is not interactable\n";
-      b->press();
-    }
-    honourQuit();
-    return true;
-  }
-  if (cmd == "type") {
-    need(w, 3, 3, "type OBJ TEXT");
-    GameObject* o = resolve(w[1]);
-    if (!o) {
-      out_ << "ignored: no object " << w[1] << '\n';
-      return true;
-    }
-    TextInput* entry = o->getComponent<TextInput>();
-    if (!entry) fail(w[1] + " has no text entry");
-    entry->replace(w[2]);
-    return true;
-  }
-  if (cmd == "call") {
-    need(w, 4, 5, "call OBJ COMPONENT OP [INT]");
-    GameObject* o = resolve(w[1]);
-    if (!o) fail("no object " + w[1]);
-    const TypeInfo* t = world().registry().find(w[2]);
-    if (!t) fail("unknown component \"" + w[2] + "\"");
-    Component* c = o->getComponent(t);
-    if (!c) fail(w[1] + " carries no " + w[2]);
-    const OpInfo* op = t->op(w[3]);
-    if (!op) fail(w[2] + " has no operation \"" + w[3] + "\"");
-    long long arg = 0;
-    if (w.size() == 5) {
-      arg = toInt(w[4], "the argument");
-      if (arg < INT32_MIN || arg > INT32_MAX) fail("the argument must fit in 32 bits");
-    }
-    op->call(*c, static_cast<int32_t>(arg));
-    honourQuit();
-    return true;
-  }
-  if (cmd == "set") {
-    need(w, 5, 64, "set OBJ COMPONENT FIELD VALUE");
-    // A vector may be written as printed, "(0, 30)", spaces and all.
-    std::string value = w[4];
-    for (std::size_t i = 5; i < w.size(); ++i) value += " " + w[i];
-    setField(w[1], w[2], w[3], value);
-    return true;
-  }
-  if (cmd == "tag") {
-    need(w, 3, 3, "tag OBJ TAG");
-    GameObject* o = resolve(w[1]);
-    if (!o) fail("no object " + w[1]);
-    o->setTag(w[2]);
-    return true;
-  }
-  if (cmd == "move") {
-    need(w, 4, 5, "move OBJ X Y [Z]");
-    GameObject* o = resolve(w[1]);
-    if (!o) fail("no object " + w[1]);
-    const Vec3 p = o->transform().position();
-    o->transform().setPosition({static_cast<float>(toNumber(w[2], "X")), static_cast<float>(toNumber(w[3], "Y")),
-                                w.size() == 5 ? static_cast<float>(toNumber(w[4], "Z")) : p.z});
-    return true;
-  }
-  if (cmd == "spawn") {
-    need(w, 4, 4, "spawn TEMPLATE X Y");
-    std::string error;
-    TemplatePtr t = world().assets().templ(w[1], error);
-    if (!t) fail(error);
-    world().instantiate(TemplateRef{t},
-                        {static_cast<float>(toNumber(w[2], "X")), static_cast<float>(toNumber(w[3], "Y")), 0.0f});
-    return true;
-  }
-  if (cmd == "store") {
-    storeCommand(w);
-    return true;
-  }
-  if (cmd == "clock") {
-    need(w, 2, 2, "clock YYYY-MM-DDTHH:MM:SS");
-    auto t = Clock::parse(w[1]);
-    if (!t) fail("not a date and time: \"" + w[1] + "\" (expected YYYY-MM-DDTHH:MM:SS)");
-    if (game_ && game_->running()) game_->world().clock().set(*t);
-    else pendingClock_ = w[1];
-    return true;
-  }
-  if (cmd == "seed") {
-    need(w, 2, 2, "seed N");
-    seed_ = static_cast<uint64_t>(toInt(w[1], "the seed"));
-    if (game_ && game_->running()) game_->world().random().reseed(seed_);
-    return true;
-  }
-  if (cmd == "print") {
-    if (w.size() == 2 && w[1] == "log") {
-      if (!game_) return true;
-      std::size_t dropped = 0;
-      auto lines = game_->log().drain(&dropped);
-      if (dropped) out_ << "log: (" << dropped << " earlier lines not kept)\n";
-      for (auto& line : lines) out_ << "log: " << line << '\n';
-      return true;
-    }
-    if (w.size() == 2 && w[1] == "notifications") {
-      if (!game_ || !game_->running()) fail("the game is not running (use boot first)");
-      const auto& pending = game_->notifications().pending();
-      for (std::size_t n = 0; n < pending.size(); ++n)
-        out_ << "notification " << n + 1 << " = " << describeNotification(pending[n]) << '\n';
-      return true;
-    }
-    if (w.size() == 2 && w[1] == "store") {
-      SaveStore& s = (game_ && game_->running()) ? game_->store() : offlineStore();
-      for (auto& [k, v] : s.entries()) out_ << "store " << quoteIfNeeded(k) << " = " << v << '\n';
-      return true;
-    }
-    out_ << joinWords(w, 1) << " = " << value(w, 1) << '\n';
-    return true;
-  }
-  fail("unknown command \"" + cmd + "\"");
 }
 
-void ScenarioRunner::storeCommand(const std::vector<std::string>& w) {
-  if (w.size() < 2) fail("usage: store set KEY VALUE | store remove KEY | store clear");
+void ScenarioRunner::shotCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  World& wd = world();
+  // Scripts that take pictures keep a renderer from now on (and from each later boot), so
+  // trails have a history; scripts that never do pay nothing for drawing in their frames.
+  takesShots_ = true;
+  if (!renderer_) makeRenderer();
+  Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
+  renderer_->draw(wd, canvas, 0.0f);
+  std::string err;
+  if (!writePng(canvas, w[1], err)) fail(err);
+  out_ << "shot " << w[1] << '\n';
+}
+
+void ScenarioRunner::bootCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (game_ && game_->running()) fail("the game is already running (quit or crash first)");
+  offline_.reset();
+  GameOptions go;
+  go.assets = options_.assets;
+  go.save = savePath_;
+  go.seed = seed_;
+  go.logFile = options_.logFile;
+  game_ = std::make_unique<Game>(go);
+  std::string error;
+  if (!game_->boot(w.size() > 1 ? w[1] : "Mainmenu", error)) fail("boot failed: " + error);
+  // A new game gets a new renderer: no trails carried over.
+  renderer_.reset();
+  if (takesShots_ || openViewer_) makeRenderer();
+  if (openViewer_ && !viewerTried_) {
+    viewerTried_ = true;
+    viewer_ = openViewer_(out_);
+  }
+  if (pendingClock_) {
+    game_->world().clock().set(*Clock::parse(*pendingClock_));
+    pendingClock_.reset();
+  }
+  clock_.setRate(clock_.rate());
+}
+
+void ScenarioRunner::quitCommand(const ScriptLine&) {
+  world();
+  game_->quit();
+}
+
+void ScenarioRunner::crashCommand(const ScriptLine&) {
+  world();
+  game_->crash();
+}
+
+void ScenarioRunner::fpsCommand(const ScriptLine& l) {
+  const long long n = toInt(l.words[1], "fps");
+  if (n < 1 || n > 100000) fail("fps must be between 1 and 100000");
+  clock_.setRate(static_cast<int>(n));
+}
+
+void ScenarioRunner::framesCommand(const ScriptLine& l) {
+  const long long n = toInt(l.words[1], "frames");
+  if (n < 0) fail("frames must not be negative");
+  runFrames(n);
+}
+
+void ScenarioRunner::secondsCommand(const ScriptLine& l) {
+  const double s = toNumber(l.words[1], "seconds");
+  if (s < 0) fail("seconds must not be negative");
+  runFrames(std::llround(s * clock_.rate()));
+}
+
+void ScenarioRunner::keyCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  auto k = keyFromName(w[1]);
+  if (!k) fail("unknown key \"" + w[1] + "\"");
+  world().input().pressKey(*k);
+  if (*k == Key::Escape) {  // back, as the window's Escape and a phone's back button do
+    goBack(world());
+    honourQuit();
+  }
+}
+
+void ScenarioRunner::axisCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (w[1] != "keyboard" && w[1] != "touch") fail("the axis is keyboard or touch, not \"" + w[1] + "\"");
+  world().input().holdAxis(w[1] == "keyboard" ? Axis::Keyboard : Axis::Touch,
+                           static_cast<float>(toNumber(w[2], "the axis value")));
+}
+
+void ScenarioRunner::clickCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* o = resolve(w[1]);
+  Button* b = o ? o->getComponent<Button>() : nullptr;
+  if (!o) out_ << "ignored: no object " << w[1] << '\n';
+  else if (!b) out_ << "ignored: " << w[1] << " has no button\n";
+  else if (!o->activeInHierarchy()) out_ << "ignored: " << w[1] << " is not active\n";
+  else {
+    // a locked button answers with its hint, as in the window
+    if (!b->interactable) out_ << "ignored: " << w[1] << " is not interactable\n";
+    b->press();
+  }
+  honourQuit();
+}
+
+void ScenarioRunner::typeCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* o = resolve(w[1]);
+  if (!o) {
+    out_ << "ignored: no object " << w[1] << '\n';
+    return;
+  }
+  TextInput* entry = o->getComponent<TextInput>();
+  if (!entry) fail(w[1] + " has no text entry");
+  entry->replace(w[2]);
+}
+
+void ScenarioRunner::callCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* o = resolve(w[1]);
+  if (!o) fail("no object " + w[1]);
+  const TypeInfo* t = world().registry().find(w[2]);
+  if (!t) fail("unknown component \"" + w[2] + "\"");
+  Component* c = o->getComponent(t);
+  if (!c) fail(w[1] + " carries no " + w[2]);
+  const OpInfo* op = t->op(w[3]);
+  if (!op) fail(w[2] + " has no operation \"" + w[3] + "\"");
+  long long arg = 0;
+  if (w.size() == 5) {
+    arg = toInt(w[4], "the argument");
+    if (arg < INT32_MIN || arg > INT32_MAX) fail("the argument must fit in 32 bits");
+  }
+  op->call(*c, static_cast<int32_t>(arg));
+  honourQuit();
+}
+
+void ScenarioRunner::setCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  // A vector may be written as printed, "(0, 30)", spaces and all.
+  std::string value = w[4];
+  for (std::size_t i = 5; i < w.size(); ++i) value += " " + w[i];
+  setField(w[1], w[2], w[3], value);
+}
+
+void ScenarioRunner::tagCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* o = resolve(w[1]);
+  if (!o) fail("no object " + w[1]);
+  o->setTag(w[2]);
+}
+
+void ScenarioRunner::moveCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* o = resolve(w[1]);
+  if (!o) fail("no object " + w[1]);
+  const Vec3 p = o->transform().position();
+  o->transform().setPosition({static_cast<float>(toNumber(w[2], "X")), static_cast<float>(toNumber(w[3], "Y")),
+                              w.size() == 5 ? static_cast<float>(toNumber(w[4], "Z")) : p.z});
+}
+
+void ScenarioRunner::spawnCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  std::string error;
+  TemplatePtr t = world().assets().templ(w[1], error);
+  if (!t) fail(error);
+  world().instantiate(TemplateRef{t},
+                      {static_cast<float>(toNumber(w[2], "X")), static_cast<float>(toNumber(w[3], "Y")), 0.0f});
+}
+
+void ScenarioRunner::storeCommand(const ScriptLine& l) {
+  const auto& w = l.words;
   SaveStore& s = (game_ && game_->running()) ? game_->store() : offlineStore();
   if (w[1] == "set") {
     need(w, 4, 4, "store set KEY VALUE");
@@ -527,6 +561,44 @@ void ScenarioRunner::storeCommand(const std::vector<std::string>& w) {
   // Straight to the file, as if another program had changed it.
   s.commit();
   if (!(game_ && game_->running())) s.flush();
+}
+
+void ScenarioRunner::clockCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  auto t = Clock::parse(w[1]);
+  if (!t) fail("not a date and time: \"" + w[1] + "\" (expected YYYY-MM-DDTHH:MM:SS)");
+  if (game_ && game_->running()) game_->world().clock().set(*t);
+  else pendingClock_ = w[1];
+}
+
+void ScenarioRunner::seedCommand(const ScriptLine& l) {
+  seed_ = static_cast<uint64_t>(toInt(l.words[1], "the seed"));
+  if (game_ && game_->running()) game_->world().random().reseed(seed_);
+}
+
+void ScenarioRunner::printCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (w.size() == 2 && w[1] == "log") {
+    if (!game_) return;
+    std::size_t dropped = 0;
+    auto lines = game_->log().drain(&dropped);
+    if (dropped) out_ << "log: (" << dropped << " earlier lines not kept)\n";
+    for (auto& line : lines) out_ << "log: " << line << '\n';
+    return;
+  }
+  if (w.size() == 2 && w[1] == "notifications") {
+    if (!game_ || !game_->running()) fail("the game is not running (use boot first)");
+    const auto& pending = game_->notifications().pending();
+    for (std::size_t n = 0; n < pending.size(); ++n)
+      out_ << "notification " << n + 1 << " = " << describeNotification(pending[n]) << '\n';
+    return;
+  }
+  if (w.size() == 2 && w[1] == "store") {
+    SaveStore& s = (game_ && game_->running()) ? game_->store() : offlineStore();
+    for (auto& [k, v] : s.entries()) out_ << "store " << quoteIfNeeded(k) << " = " << v << '\n';
+    return;
+  }
+  out_ << joinWords(w, 1) << " = " << value(w, 1) << '\n';
 }
 
 std::string ScenarioRunner::value(const std::vector<std::string>& w, std::size_t i) {
@@ -651,14 +723,14 @@ void ScenarioRunner::setField(const std::string& obj, const std::string& comp, c
   GameObject* o = resolve(obj);
   if (!o) fail("no object " + obj);
   if (comp == "Transform") {
-    nlohmann::json j = textToJson(text);
-    if (field == "rotation" && j.is_number()) {
-      o->transform().setRotation(j.get<float>());
+    Value j = textToValue(text);
+    if (field == "rotation" && j.isNumber()) {
+      o->transform().setRotation(j.asFloat());
       return;
     }
-    if ((field == "position" || field == "localPosition") && j.is_array() && (j.size() == 2 || j.size() == 3) &&
-        j[0].is_number() && j[1].is_number()) {
-      Vec3 v{j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : o->transform().position().z};
+    if ((field == "position" || field == "localPosition") && j.isArray() && (j.size() == 2 || j.size() == 3) &&
+        j[0].isNumber() && j[1].isNumber()) {
+      Vec3 v{j[0].asFloat(), j[1].asFloat(), j.size() > 2 ? j[2].asFloat() : o->transform().position().z};
       if (field == "position") o->transform().setPosition(v);
       else o->transform().setLocalPosition(v);
       return;
@@ -666,10 +738,10 @@ void ScenarioRunner::setField(const std::string& obj, const std::string& comp, c
     fail("Transform " + field + " cannot take " + text);
   }
   if (comp == "GameObject") {
-    nlohmann::json j = textToJson(text);
-    if (field == "name" && j.is_string()) o->setName(j.get<std::string>());
-    else if (field == "tag" && j.is_string()) o->setTag(j.get<std::string>());
-    else if (field == "active" && j.is_boolean()) o->setActive(j.get<bool>());
+    Value j = textToValue(text);
+    if (field == "name" && j.isString()) o->setName(j.asString());
+    else if (field == "tag" && j.isString()) o->setTag(j.asString());
+    else if (field == "active" && j.isBoolean()) o->setActive(j.asBool());
     else fail("GameObject " + field + " cannot take " + text);
     return;
   }
@@ -680,11 +752,11 @@ void ScenarioRunner::setField(const std::string& obj, const std::string& comp, c
   Component* c = o->getComponent(t);
   if (!c) fail(obj + " carries no " + comp);
   LiveContext ctx(world());
-  nlohmann::json j = textToJson(text);
+  Value j = textToValue(text);
   std::string err = f->check(j, ctx);
-  if (!err.empty() && j.is_string()) {
+  if (!err.empty() && j.isString()) {
     for (const char* key : {"object", "template"}) {
-      nlohmann::json alt = {{key, j.get<std::string>()}};
+      Value alt = Value::object({{key, Value::string(j.asString())}});
       if (f->check(alt, ctx).empty()) {
         j = alt;
         err.clear();

@@ -5,33 +5,55 @@
 
 #include <chrono>  // Required for: std::chrono::steady_clock
 
+#include <cstddef>  // Required for: std::size_t
+#include <cstdint>  // Required for: SIZE_MAX
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>  // Required for: std::span
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Options.h"
+#include "app/RunViewer.h"
 #include "app/ScriptLine.h"
 
 namespace mv {
 
 class Renderer;
-class RunViewer;
+class ScenarioRunner;
 
-struct RunnerOptions {
-  std::filesystem::path assets;
-  std::optional<std::filesystem::path> save;  ///< none: a fresh temporary save, removed at the end
-  std::optional<uint64_t> seed;
-  std::optional<std::filesystem::path> logFile;  ///< also write the debug log here
-  bool window = false;  ///< also show the frames in a window, when there is a display
+/// The runner is started with the program's options.
+using RunnerOptions = ProgramOptions;
+
+/// One command of the scenario scripts: the runner's table of them is what it runs and what
+/// docs/runner.md lists (`morvalon --describe-commands` writes that table).
+struct RunnerCommand {
+  static constexpr std::size_t kAnyNumber = SIZE_MAX;
+  std::string_view name;
+  /// How it is written, as its "usage: …" message says it; several forms are separated by " | ".
+  std::string_view usage;
+  /// How many words may follow the name. A line with fewer or more stops with "usage: " and
+  /// `usage` before anything runs; with kAnyNumber the command looks at its words itself.
+  std::size_t minArgs = 0, maxArgs = 0;
+  std::string_view effect;  ///< what it does, in one line
+  void (ScenarioRunner::*run)(const ScriptLine& line) = nullptr;
+  bool takesExpected = false;  ///< the line may end in " = EXPECTED" (expect)
 };
 
 class ScenarioRunner {
  public:
-  ScenarioRunner(RunnerOptions options, std::ostream& out);
+  /// With `openViewer`, the first boot opens a viewer (`--window`) that shows every frame run.
+  ScenarioRunner(RunnerOptions options, std::ostream& out, RunViewerOpener openViewer = nullptr);
   ~ScenarioRunner();
+
+  /// Every command of the scripts, in the order docs/runner.md lists them.
+  static std::span<const RunnerCommand> commands();
+  /// The command named `name`; null when there is none.
+  static const RunnerCommand* findCommand(std::string_view name);
 
   /// Runs every line of `script`; returns the exit status.
   int run(std::istream& script);
@@ -44,8 +66,30 @@ class ScenarioRunner {
   int failed() const { return failed_; }
 
  private:
-  struct Failure {};
-  bool execute(const ScriptLine& l, int lineNo);
+  void execute(const ScriptLine& l);
+  // the commands, one each (see commands())
+  void bootCommand(const ScriptLine& l);
+  void quitCommand(const ScriptLine& l);
+  void crashCommand(const ScriptLine& l);
+  void fpsCommand(const ScriptLine& l);
+  void framesCommand(const ScriptLine& l);
+  void secondsCommand(const ScriptLine& l);
+  void keyCommand(const ScriptLine& l);
+  void axisCommand(const ScriptLine& l);
+  void clickCommand(const ScriptLine& l);
+  void typeCommand(const ScriptLine& l);
+  void callCommand(const ScriptLine& l);
+  void setCommand(const ScriptLine& l);
+  void tagCommand(const ScriptLine& l);
+  void moveCommand(const ScriptLine& l);
+  void spawnCommand(const ScriptLine& l);
+  void storeCommand(const ScriptLine& l);
+  void clockCommand(const ScriptLine& l);
+  void seedCommand(const ScriptLine& l);
+  void shotCommand(const ScriptLine& l);
+  void printCommand(const ScriptLine& l);
+  void expectCommand(const ScriptLine& l);
+
   void runFrames(long long n);
   void honourQuit();
   void makeRenderer();
@@ -53,7 +97,6 @@ class ScenarioRunner {
   std::string value(const std::vector<std::string>& w, std::size_t from);
   std::string fieldValue(const std::string& obj, const std::string& comp, const std::string& field);
   void setField(const std::string& obj, const std::string& comp, const std::string& field, const std::string& text);
-  void storeCommand(const std::vector<std::string>& w);
   SaveStore& offlineStore();
   World& world();
   [[noreturn]] void fail(const std::string& message);
@@ -64,6 +107,7 @@ class ScenarioRunner {
   std::filesystem::path tempDir_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<Renderer> renderer_;  // draws `shot`s; made at boot
+  RunViewerOpener openViewer_;          // --window: opens viewer_ at the first boot
   std::unique_ptr<RunViewer> viewer_;   // --window: the frames as they run
   bool viewerTried_ = false;
   std::unique_ptr<SaveStore> offline_;  // the save, opened while no game runs
@@ -76,6 +120,10 @@ class ScenarioRunner {
   int failed_ = 0;
   int line_ = 0;
 };
+
+/// Writes docs/runner.md's table of the commands: a row each, its usage (a form to a code span)
+/// and its effect.
+void describeCommands(std::ostream& out);
 
 /// A scheduled notification as the runner prints it: title="…" text="…" fire=… channel="…".
 std::string describeNotification(const ScheduledNotification& n);

@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "app/Demo.h"
+#include "app/Game.h"
 #include "app/SdlAudio.h"
 #include "app/WindowState.h"
 #include "platform/render/PictureStamp.h"
@@ -584,7 +585,7 @@ std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
   return std::make_unique<WindowViewer>(window, sdl);
 }
 
-int runWindow(const RunnerOptions& options, std::ostream& out) {
+int runWindow(const ProgramOptions& options, std::ostream& out) {
   // Without a display the demo plays on a copy of the save: the real one is not even opened.
   if (!displayReachable(out)) {
     out << "; showing the headless demo\n";

@@ -6,7 +6,8 @@
 #include <iosfwd>   // Required for: std::ostream
 #include <memory>   // Required for: std::unique_ptr
 
-#include "app/ScenarioRunner.h"
+#include "app/Options.h"
+#include "app/RunViewer.h"
 #include "platform/core/Math.h"
 
 struct SDL_Window;
@@ -16,15 +17,8 @@ namespace mv {
 class Game;
 class Renderer;
 
-/// Shows frames of a world someone else runs (the headless runner's `--window`).
-class RunViewer {
- public:
-  virtual ~RunViewer() = default;
-  /// Draws and shows the world's current frame; `dt` ages the trails.
-  virtual void show(World& world, float dt) = 0;
-};
-
-/// A window for the runner's frames, or null (after one line on `out`) without a display.
+/// A window for the headless runner's frames, or null (after one line on `out`) without a
+/// display: what the program hands the runner for `--window`.
 std::unique_ptr<RunViewer> openRunViewer(std::ostream& out);
 
 /// A booted game in a desktop window. `step()` is one displayed frame: the window's events
@@ -74,6 +68,6 @@ class GameWindow {
 
 /// Plays in a window until the game or the player quits. Without a display it says so in one
 /// line and shows the headless demo instead. Returns the exit status.
-int runWindow(const RunnerOptions& options, std::ostream& out);
+int runWindow(const ProgramOptions& options, std::ostream& out);
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SceneDocs.h"
 #include "app/Window.h"
@@ -16,7 +17,8 @@ int usage(const char* why) {
   std::cerr << "morvalon: " << why << "\n"
             << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
             << "       morvalon --headless --script FILE|- [--window] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
-            << "       morvalon --describe-scenes [--assets DIR]\n";
+            << "       morvalon --describe-scenes [--assets DIR]\n"
+            << "       morvalon --describe-commands\n";
   return 2;
 }
 
@@ -25,8 +27,10 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
   bool headless = false;
   bool describe = false;
+  bool listCommands = false;
+  bool window = false;  // the runner shows its frames in a window too
   std::optional<std::string> script;
-  mv::RunnerOptions opts;
+  mv::ProgramOptions opts;
   opts.assets = mv::defaultAssetsFolder();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -39,7 +43,8 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") headless = true;
     else if (a == "--describe-scenes") describe = true;
-    else if (a == "--window") opts.window = true;
+    else if (a == "--describe-commands") listCommands = true;
+    else if (a == "--window") window = true;
     else if (a == "--script") script = next("a file");
     else if (a == "--save") opts.save = next("a path");
     else if (a == "--assets") opts.assets = next("a folder");
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
       return usage(("unknown argument " + a).c_str());
     }
   }
+  if (listCommands) {  // the runner's own table: no assets needed
+    mv::describeCommands(std::cout);
+    return 0;
+  }
   if (!std::filesystem::exists(opts.assets / "scenes"))
     return usage(("no assets folder at " + opts.assets.string()).c_str());
   if (describe) {
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
   }
   if (headless || script) {
     if (!script) return usage("--headless needs --script FILE");
-    mv::ScenarioRunner runner(opts, std::cout);
+    mv::ScenarioRunner runner(opts, std::cout, window ? mv::RunViewerOpener(mv::openRunViewer) : nullptr);
     if (*script == "-") return runner.run(std::cin);
     std::ifstream in(*script);
     if (!in) {

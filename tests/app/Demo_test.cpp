@@ -65,7 +65,7 @@ TEST(Demo, PlaysOnACopyAndLeavesTheSaveAsItWas) {
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string keptTmp = oldTmp ? oldTmp : "";
     ::setenv("TMPDIR", scratch.c_str(), 1);
-    RunnerOptions options;
+    ProgramOptions options;
     options.assets = MORVALON_TEST_ASSETS;
     options.save = save;
     std::ostringstream out;

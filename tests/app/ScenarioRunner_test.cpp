@@ -2,6 +2,7 @@
 // the line.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
@@ -115,6 +116,120 @@ TEST(ScenarioRunner, ClicksOnWhatCannotBePressedAreIgnoredWithAReason) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("ignored: no object Nowhere"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ignored: MoneyUI has no button"), std::string::npos) << r.out;
+}
+
+// A line of the wrong shape stops the script with the command's usage, word for word: scripts
+// and the people who write them read these.
+struct WrongUsage {
+  const char* line;
+  const char* message;
+};
+
+class WrongUsageOf : public ::testing::TestWithParam<WrongUsage> {};
+
+TEST_P(WrongUsageOf, StopsWithItsExactMessage) {
+  Outcome r = run(std::string(GetParam().line) + "\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, std::string("ERROR line 1: ") + GetParam().message + "\n0 passed, 0 failed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrongUsageOf,
+    ::testing::Values(
+        WrongUsage{"boot Mainmenu Shop", "usage: boot [SCENE]"},
+        WrongUsage{"quit now", "usage: quit"},
+        WrongUsage{"crash now", "usage: crash"},
+        WrongUsage{"fps", "usage: fps N"},
+        WrongUsage{"frames 1 2", "usage: frames N"},
+        WrongUsage{"seconds", "usage: seconds S"},
+        WrongUsage{"key A D", "usage: key NAME"},
+        WrongUsage{"axis keyboard", "usage: axis keyboard|touch V"},
+        WrongUsage{"click", "usage: click OBJ"},
+        WrongUsage{"type Entry", "usage: type OBJ TEXT"},
+        WrongUsage{"call A B", "usage: call OBJ COMPONENT OP [INT]"},
+        WrongUsage{"call A B C 1 2", "usage: call OBJ COMPONENT OP [INT]"},
+        WrongUsage{"set A B C", "usage: set OBJ COMPONENT FIELD VALUE"},
+        WrongUsage{"tag A", "usage: tag OBJ TAG"},
+        WrongUsage{"move A 1", "usage: move OBJ X Y [Z]"},
+        WrongUsage{"move A 1 2 3 4", "usage: move OBJ X Y [Z]"},
+        WrongUsage{"spawn T 1 2 3", "usage: spawn TEMPLATE X Y"},
+        WrongUsage{"store", "usage: store set KEY VALUE | store remove KEY | store clear"},
+        WrongUsage{"store set k", "usage: store set KEY VALUE"},
+        WrongUsage{"store remove", "usage: store remove KEY"},
+        WrongUsage{"store clear k", "usage: store clear"},
+        WrongUsage{"store keep k", "unknown store command \"keep\""},
+        WrongUsage{"clock", "usage: clock YYYY-MM-DDTHH:MM:SS"},
+        WrongUsage{"seed 1 2", "usage: seed N"},
+        WrongUsage{"shot", "usage: shot FILE.png"},
+        WrongUsage{"expect", "usage: expect VALUE... = EXPECTED"},
+        WrongUsage{"expect scene", "usage: expect VALUE... = EXPECTED"},
+        WrongUsage{"expect log", "usage: expect log \"TEXT\" | expect nolog \"TEXT\""},
+        WrongUsage{"expect nolog a b", "usage: expect log \"TEXT\" | expect nolog \"TEXT\""},
+        // what is wrong first is said first
+        WrongUsage{"= 1", "empty command"},
+        WrongUsage{"fly = 1", "\" = \" only belongs in an expect line"},
+        WrongUsage{"quit now = 1", "\" = \" only belongs in an expect line"},
+        WrongUsage{"\"\"", "unknown command \"\""}));
+
+TEST(ScenarioRunner, EveryCommandHasOneNameAndAUsage) {
+  std::set<std::string_view> names;
+  for (const RunnerCommand& c : ScenarioRunner::commands()) {
+    EXPECT_TRUE(names.insert(c.name).second) << c.name << " twice: the second is never run";
+    EXPECT_EQ(c.usage.substr(0, c.name.size() + 1), std::string(c.name) + (c.usage == c.name ? "" : " ")) << c.usage;
+    EXPECT_FALSE(c.effect.empty()) << c.name;
+    EXPECT_LE(c.minArgs, c.maxArgs) << c.name;
+    EXPECT_EQ(ScenarioRunner::findCommand(c.name), &c);
+  }
+  EXPECT_EQ(ScenarioRunner::findCommand("fly"), nullptr);
+}
+
+/// Counts the frames it is shown and keeps the last frame's length.
+class CountingViewer : public RunViewer {
+ public:
+  CountingViewer(int& shown, float& dt) : shown_(shown), dt_(dt) {}
+  void show(World&, float dt) override {
+    ++shown_;
+    dt_ = dt;
+  }
+
+ private:
+  int& shown_;
+  float& dt_;
+};
+
+TEST(ScenarioRunner, OpensItsViewerOnceAtTheFirstBootAndShowsItEveryFrame) {
+  RunnerOptions o;
+  o.assets = MORVALON_TEST_ASSETS;
+  int opened = 0, shown = 0;
+  float dt = 0.0f;
+  std::ostringstream out;
+  ScenarioRunner r(o, out, [&](std::ostream& said) -> std::unique_ptr<RunViewer> {
+    ++opened;
+    said << "viewer open\n";
+    return std::make_unique<CountingViewer>(shown, dt);
+  });
+  std::istringstream script("store set k 1\nprint store\nboot\nframes 3\nquit\nboot\nfps 30\nseconds 0.5\n");
+  EXPECT_EQ(r.run(script), 0) << out.str();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(shown, 3 + 15);
+  EXPECT_FLOAT_EQ(dt, 1.0f / 30.0f);
+  EXPECT_EQ(out.str(), "store k = 1\nviewer open\n0 passed, 0 failed\n") << "opened at the boot, not before";
+}
+
+TEST(ScenarioRunner, PlaysOnWhenItsViewerCannotOpen) {
+  RunnerOptions o;
+  o.assets = MORVALON_TEST_ASSETS;
+  int opened = 0;
+  std::ostringstream out;
+  ScenarioRunner r(o, out, [&](std::ostream& said) -> std::unique_ptr<RunViewer> {
+    ++opened;
+    said << "no display; the run goes on without a window\n";
+    return nullptr;
+  });
+  std::istringstream script("boot EndlessSpace\nframes 2\nquit\nboot\nframes 1\nexpect scene = Mainmenu\n");
+  EXPECT_EQ(r.run(script), 0) << out.str();
+  EXPECT_EQ(opened, 1) << "tried once";
+  EXPECT_EQ(out.str(), "no display; the run goes on without a window\n1 passed, 0 failed\n");
 }
 
 }  // namespace
