@@ -25,19 +25,6 @@ bool readTextFile(const std::filesystem::path& file, std::string& out, std::stri
   return true;
 }
 
-std::string describeOffset(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 bool isSafeAssetName(std::string_view name, bool allowSlash) {
   if (name.empty() || name.size() > 200) return false;
   if (name.front() == '/' || name.back() == '/') return false;

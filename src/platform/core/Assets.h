@@ -81,8 +81,6 @@ bool parseConfigText(const std::string& text, Value& out, std::string& error);
 inline constexpr int kMaxObjectDepth = 64;
 /// Reads a whole file; false with `error` naming the file if it cannot be read.
 bool readTextFile(const std::filesystem::path& file, std::string& out, std::string& error);
-/// "line L, column C" for a byte offset in `text`.
-std::string describeOffset(const std::string& text, std::size_t offset);
 /// Whether `name` is a safe asset name: letters, digits, '_', '-', ' ', '(', ')', and '/' between parts.
 bool isSafeAssetName(std::string_view name, bool allowSlash);
 

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>  // Required for: nlohmann::json (parsing, the text of a value)
 
-#include "platform/core/Assets.h"  // Required for: describeOffset()
 
 namespace mv {
 
@@ -257,5 +256,19 @@ std::string jsonText(const Value& v) {
 }
 
 }  // namespace detail
+
+std::string describeOffset(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
 
 }  // namespace mv

@@ -108,6 +108,8 @@ class Value {
 
 /// Parses JSON `text`; false with `error` naming `shown` and the line and column of the fault.
 bool parseJsonText(const std::string& text, const std::string& shown, Value& out, std::string& error);
+/// "line L, column C" for a byte offset in `text`.
+std::string describeOffset(const std::string& text, std::size_t offset);
 
 namespace detail {
 /// A value as compact JSON text for a message; bytes that are not UTF-8 (a script's raw text)
