@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,8 +62,19 @@ std::string folderOf(const std::string& path) {
 /// A file's unit: a source and its header are one ("app/Window.cpp", "app/Window.h" -> "app/Window").
 std::string unitOf(const std::string& path) { return fs::path(path).replace_extension().generic_string(); }
 
+/// The header named by a line `#include "…"`, or empty.
+std::string quotedInclude(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return {};
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return {};
+  const std::size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? std::string() : line.substr(i + 1, end - i - 1);
+}
+
 std::vector<Include> projectIncludes(const fs::path& src) {
-  static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Include> out;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const std::string ext = entry.path().extension().string();
@@ -75,8 +85,8 @@ std::vector<Include> projectIncludes(const fs::path& src) {
     int line = 0;
     while (std::getline(in, text)) {
       ++line;
-      std::smatch m;
-      if (std::regex_search(text, m, quoted) && fs::exists(src / m[1].str())) out.push_back({from, line, m[1].str()});
+      const std::string to = quotedInclude(text);
+      if (!to.empty() && fs::exists(src / to)) out.push_back({from, line, to});
     }
   }
   std::sort(out.begin(), out.end(), [](const Include& a, const Include& b) {
@@ -156,6 +166,10 @@ TEST(Layers, NoFilesIncludeEachOtherInACircle) {
 
 // The checks themselves, on a small made-up tree of includes.
 TEST(Layers, TheChecksFindWhatTheyAreFor) {
+  EXPECT_EQ(quotedInclude("#include \"run/Bullet.h\""), "run/Bullet.h");
+  EXPECT_EQ(quotedInclude("  #  include   \"a/B.h\"  // why"), "a/B.h");
+  EXPECT_EQ(quotedInclude("#include <vector>"), "");
+  EXPECT_EQ(quotedInclude("// #include \"a/B.h\""), "");
   const std::map<std::string, int> layers = {{"low", 1}, {"mid", 2}, {"side", 2}, {"top", 3}};
   const std::map<std::string, std::string> none;
   const std::vector<Include> fine = {{"top/A.cpp", 1, "mid/B.h"}, {"mid/B.cpp", 2, "low/C.h"}, {"mid/B.cpp", 3, "mid/D.h"},
