@@ -127,6 +127,7 @@ class Desktop : public Recording {
 
  private:
   void show(const ScheduledNotification& n) {
+#ifndef __EMSCRIPTEN__  // the web build starts no programs: the log line alone tells it
     if (!notifySend_.empty()) {
       // Arguments, never a shell line: a title is shown, not run.
       const char* argv[] = {notifySend_.c_str(), "--app-name=Morvalon", "--", n.title.c_str(), n.text.c_str(), nullptr};
@@ -137,6 +138,7 @@ class Desktop : public Recording {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
       }
     }
+#endif
     log_("Benachrichtigung: " + n.title + " — " + n.text);
   }
 

@@ -21,7 +21,13 @@
 namespace mv {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// wasm32: Box2D's user pointer has 32 bits, a shape's userData 64. The fixture holds the index
+// of its userData in a table of the world's instead (ShapeData below).
+static_assert(sizeof(uintptr_t) >= sizeof(uint32_t), "a table index rides in Box2D's pointer");
+#else
 static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "shape userData rides in Box2D's pointer");
+#endif
 
 constexpr uint32_t kIndexBits = 20;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1u;
@@ -69,17 +75,51 @@ bool knownType(BodyType t) {
   return t == BodyType::Static || t == BodyType::Kinematic || t == BodyType::Dynamic;
 }
 
+#ifdef __EMSCRIPTEN__
+// The userData of the shapes in Box2D, by the index their fixtures hold; a freed index is reused.
+struct ShapeData {
+  std::vector<uint64_t> values;
+  std::vector<uintptr_t> unused;
+
+  uintptr_t keep(uint64_t value) {
+    if (unused.empty()) {
+      values.push_back(value);
+      return values.size() - 1;
+    }
+    const uintptr_t i = unused.back();
+    unused.pop_back();
+    values[i] = value;
+    return i;
+  }
+  void release(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      unused.push_back(f->GetUserData().pointer);
+    }
+  }
+  uint64_t of(b2Fixture* f) const { return values[f->GetUserData().pointer]; }
+};
+#endif
+
 // Box2D calls this inside Step; it only records, the game reads the queue afterwards.
 class BeginQueue final : public b2ContactListener {
  public:
   std::vector<ContactBegin> begins;
+#ifdef __EMSCRIPTEN__
+  const ShapeData* shapeData = nullptr;
 
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    begins.push_back({shapeData->of(a), shapeData->of(b), a->IsSensor() || b->IsSensor()});
+  }
+#else
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     begins.push_back({static_cast<uint64_t>(a->GetUserData().pointer),
                       static_cast<uint64_t>(b->GetUserData().pointer), a->IsSensor() || b->IsSensor()});
   }
+#endif
 };
 
 // Active: owns a b2Body. Parked: filed in the grid. Disabled: neither, until enabled.
@@ -123,11 +163,17 @@ struct PhysicsWorld::Impl {
         world(sane(gravity) ? b2Vec2(gravity.x * invScale, gravity.y * invScale) : b2Vec2(0.0f, 0.0f)) {
     world.SetContactListener(&listener);
     listener.begins.reserve(64);
+#ifdef __EMSCRIPTEN__
+    listener.shapeData = &shapeData;
+#endif
     moved.reserve(64);
   }
 
   float scale;  // world units per Box2D metre
   float invScale;
+#ifdef __EMSCRIPTEN__
+  ShapeData shapeData;  // before the listener, which reads it
+#endif
   BeginQueue listener;
   b2World world;
   std::vector<Slot> slots;
@@ -173,7 +219,11 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- in and out of Box2D ------------------------------------------------------------------
+#ifdef __EMSCRIPTEN__
+  void attach(b2Body* body, const ShapeDef& shape) {
+#else
   static void attach(b2Body* body, const ShapeDef& shape) {
+#endif
     b2CircleShape circle;
     b2PolygonShape box;
     b2FixtureDef fd;
@@ -191,7 +241,11 @@ struct PhysicsWorld::Impl {
     fd.isSensor = shape.isTrigger;
     fd.filter.categoryBits = shape.category;
     fd.filter.maskBits = shape.mask;
+#ifdef __EMSCRIPTEN__
+    fd.userData.pointer = shapeData.keep(shape.userData);
+#else
     fd.userData.pointer = static_cast<uintptr_t>(shape.userData);
+#endif
     body->CreateFixture(&fd);
   }
 
@@ -229,6 +283,9 @@ struct PhysicsWorld::Impl {
     s.velocity = b->GetLinearVelocity();
     s.angularVelocity = b->GetAngularVelocity();
     s.awake = b->IsAwake();
+#ifdef __EMSCRIPTEN__
+    shapeData.release(b);
+#endif
     world.DestroyBody(b);
     s.body = nullptr;
     removeAt(active, s.activePos, &Slot::activePos);

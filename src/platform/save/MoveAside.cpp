@@ -35,6 +35,14 @@ std::string timestamp() {
 
 // Renames without ever replacing `to`. EEXIST means the name is taken.
 std::error_code moveNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The web build's file system is the program's own (no renameat2, no hard links): nobody
+  // else can take the name between the look and the rename.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) return std::make_error_code(std::errc::file_exists);
+  if (::rename(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
+  return {};
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return {errno, std::generic_category()};
   // The filesystem cannot rename exclusively; a hard link fails on an existing name just as well.
@@ -45,6 +53,7 @@ std::error_code moveNoReplace(const fs::path& from, const fs::path& to) {
     return failed;
   }
   return {};
+#endif
 }
 
 bool nameTaken(const fs::path& candidate) {

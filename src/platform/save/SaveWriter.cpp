@@ -1,4 +1,4 @@
-// SaveWriter.cpp — the thread that owns the save file.
+// SaveWriter.cpp — the thread that owns the save file (or, in the synchronous mode, the caller).
 // Needs SqliteBackend and std::thread.
 #include "platform/save/SaveWriter.h"
 
@@ -29,8 +29,10 @@ constexpr int kIdleCheckpointPages = 256;
 constexpr int kBusyCheckpointPages = 4096;
 }  // namespace
 
-SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend)
-    : backend_(std::move(backend)), thread_([this] { run(); }) {}
+SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode)
+    : backend_(std::move(backend)),
+      mode_(mode),
+      thread_(mode == Mode::Thread ? std::thread([this] { run(); }) : std::thread()) {}
 
 SaveWriter::~SaveWriter() { close(Ending::Tidy); }
 
@@ -40,6 +42,10 @@ void SaveWriter::wake() {
 }
 
 bool SaveWriter::trySubmit(SaveBatch& frame) {
+  if (mode_ == Mode::Synchronous) {
+    writeNow(frame);
+    return true;
+  }
   std::unique_lock lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock() || !incoming_.empty()) return false;
   std::swap(incoming_, frame);  // the writer's last emptied list comes back for reuse
@@ -49,6 +55,10 @@ bool SaveWriter::trySubmit(SaveBatch& frame) {
 }
 
 void SaveWriter::submit(SaveBatch& frame) {
+  if (mode_ == Mode::Synchronous) {
+    writeNow(frame);
+    return;
+  }
   std::unique_lock lock(mutex_);
   incoming_.append(std::move(frame));
   lock.unlock();
@@ -56,6 +66,11 @@ void SaveWriter::submit(SaveBatch& frame) {
 }
 
 void SaveWriter::flush() {
+  if (mode_ == Mode::Synchronous) {
+    SaveBatch nothing;  // all was written at the hand-over; a failed write is tried once more
+    writeNow(nothing);
+    return;
+  }
   if (!thread_.joinable()) return;
   std::unique_lock lock(mutex_);
   const uint64_t ticket = ++flushesAsked_;
@@ -64,6 +79,12 @@ void SaveWriter::flush() {
 }
 
 void SaveWriter::requestCheckpoint() {
+  if (mode_ == Mode::Synchronous) {
+    checkpointAsked_ = true;
+    SaveBatch nothing;
+    writeNow(nothing);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     checkpointAsked_ = true;
@@ -72,13 +93,21 @@ void SaveWriter::requestCheckpoint() {
 }
 
 void SaveWriter::close(Ending ending) {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  if (mode_ == Mode::Synchronous) {
+    if (!open_) return;
+    SaveBatch nothing;  // the writer thread's last round: a failed write is tried once more
+    writeNow(nothing);
+    open_ = false;
+    if (!carried_.empty()) noteLost();
+  } else {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake();
+    thread_.join();
   }
-  wake();
-  thread_.join();
   if (ending == Ending::AsIfKilled) backend_->keepWalOnClose();
   backend_.reset();
 }
@@ -133,16 +162,34 @@ void SaveWriter::run() {
     served_.notify_all();
     if (stopNow && incoming_.empty()) {
       lock.unlock();
-      if (!carried_.empty()) {
-        // The last try failed too: say plainly what the player loses, not "retried".
-        note("save store: closing '" + backend_->file().string() + "' with " +
-             std::to_string(carried_.changes.size()) + (carried_.changes.size() == 1 ? " change" : " changes") +
-             " that could not be written; they are lost",
-             SaveProblem::Kind::ChangesLost);
-      }
+      if (!carried_.empty()) noteLost();
       return;
     }
   }
+}
+
+void SaveWriter::noteLost() {
+  // The last try failed too: say plainly what the player loses, not "retried".
+  note("save store: closing '" + backend_->file().string() + "' with " +
+       std::to_string(carried_.changes.size()) + (carried_.changes.size() == 1 ? " change" : " changes") +
+       " that could not be written; they are lost",
+       SaveProblem::Kind::ChangesLost);
+}
+
+// The synchronous mode: one round of run() on the caller's thread, for the frames in `frame`
+// (left empty). Nothing is ever waiting behind it, so the writer counts as idle.
+void SaveWriter::writeNow(SaveBatch& frame) {
+  if (!open_) {  // as with the thread stopped: taken over, never written
+    incoming_.append(std::move(frame));
+    return;
+  }
+  carried_.append(std::move(frame));
+  if (!carried_.empty()) {
+    carried_.compact();
+    writeCarried();
+  }
+  const int pages = backend_->walPages();
+  if ((std::exchange(checkpointAsked_, false) || pages >= kIdleCheckpointPages) && pages > 0) checkpoint();
 }
 
 void SaveWriter::writeCarried() {

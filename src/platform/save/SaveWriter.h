@@ -1,5 +1,7 @@
 // SaveWriter.h — the thread that owns the save file: it writes the frames the game hands over
-// and checkpoints the write-ahead log, so no disk wait ever lands in a frame.
+// and checkpoints the write-ahead log, so no disk wait ever lands in a frame. Where no thread
+// can be started (WebAssembly without threads), the synchronous mode does the same work on
+// the caller's thread instead, each hand-over written at once.
 // Needs SqliteBackend and std::thread.
 #pragma once
 
@@ -30,8 +32,20 @@ class SaveWriter {
     AsIfKilled,  ///< leave the write-ahead log exactly as a killed process would
   };
 
-  /// Starts the writer thread, which owns `backend` from now on; throws std::system_error if it can't.
-  explicit SaveWriter(std::unique_ptr<SqliteBackend> backend);
+  /// Who writes.
+  enum class Mode {
+    Thread,       ///< a thread of its own; hand-overs never wait for the disk
+    Synchronous,  ///< the caller: every hand-over is written before it returns
+  };
+#ifdef __EMSCRIPTEN__
+  static constexpr Mode kDefaultMode = Mode::Synchronous;  // no threads in the browser build
+#else
+  static constexpr Mode kDefaultMode = Mode::Thread;
+#endif
+
+  /// Owns `backend` from now on. Mode::Thread starts the writer thread and throws
+  /// std::system_error if it can't.
+  explicit SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode = kDefaultMode);
   /// Writes everything handed over, then closes tidily.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
@@ -66,9 +80,13 @@ class SaveWriter {
   void run();
   void writeCarried();
   void checkpoint();
+  void writeNow(SaveBatch& frame);
+  void noteLost();
   void note(std::string line, std::optional<SaveProblem::Kind> problem = std::nullopt, std::string detail = {});
 
   std::unique_ptr<SqliteBackend> backend_;
+  const Mode mode_;
+  bool open_ = true;  // Mode::Synchronous: until close()
 
   std::mutex mutex_;                // the hand-over point: guards everything down to messages_
   std::condition_variable served_;  // flush() waits here for the writer
@@ -85,7 +103,7 @@ class SaveWriter {
   std::atomic<int> work_{0};
   std::atomic<bool> hasMessages_{false};
 
-  // Only the writer thread touches these.
+  // Only the writer thread touches these (the caller, in the synchronous mode).
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
   std::set<int> reportedFailures_;     // write result codes logged since the last success
   std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
