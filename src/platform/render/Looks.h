@@ -16,7 +16,7 @@ namespace mv {
 
 class World;
 class GameObject;
-struct Shape;
+class Shape;
 struct Viewport;
 
 class Looks {

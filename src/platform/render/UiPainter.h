@@ -21,7 +21,6 @@ class GameObject;
 class Button;
 class Text;
 class Icon;
-
 class Trail;
 struct Template;
 class Backdrop;
