@@ -147,8 +147,12 @@ class SdlSounds final : public Sounds {
 }  // namespace
 
 void quietSoundLibraries(const std::function<void()>& body) {
+#ifdef __EMSCRIPTEN__
+  body();  // the browser's Web Audio has no chatter to hold back
+#else
   CaughtStderr caught;  // without a temporary file the chatter goes out as it would have
   body();
+#endif
 }
 
 std::unique_ptr<Sounds> openSdlAudio(std::function<void(std::string_view)> log) {

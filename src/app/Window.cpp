@@ -89,6 +89,14 @@ struct WindowRequest {
 /// Whether a window can be shown: a display is named and SDL reaches it with a real driver
 /// (one line on `out` when not). SDL's video stays started for the window that follows.
 bool displayReachable(std::ostream& out) {
+#ifdef __EMSCRIPTEN__
+  // the page's canvas is the display
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    out << "morvalon: cannot draw into the page (" << SDL_GetError() << ")";
+    return false;
+  }
+  return true;
+#else
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) {
@@ -110,6 +118,7 @@ bool displayReachable(std::ostream& out) {
     return false;
   }
   return true;
+#endif
 }
 
 bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request = {}) {
@@ -128,7 +137,12 @@ bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, con
     return false;
   }
   if (!sized && request.remembered.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+#ifdef __EMSCRIPTEN__
+  // the browser paces the frames (requestAnimationFrame); WebGL draws them
+  sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+#else
   sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#endif
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     out << "morvalon: cannot draw into the window (" << SDL_GetError() << ")";
@@ -381,6 +395,7 @@ struct GameWindow::Impl {
     if (GameObject* b = renderer_->buttonAt(w, ref)) {
       if (b->getComponent<TextInput>()) focus_ = b->id();
       b->getComponent<Button>()->press();  // a locked one says why
+      if (pressHook_) pressHook_();
     }
   }
 
@@ -408,13 +423,14 @@ struct GameWindow::Impl {
     in->replace(s);
   }
 
-  void goBackKey() {
+  bool goBackKey() {
     world().input().pressKey(Key::Escape);
-    goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
+    return goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
   }
 
   void toggleFullscreen() {
     world().input().pressKey(Key::F11);
+#ifndef __EMSCRIPTEN__  // in a page the browser's own F11 fills the screen
     const bool leaving = fullscreen();
     if (!leaving) noteGeometry();  // the windowed size and place, to come back to
     SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -425,6 +441,7 @@ struct GameWindow::Impl {
       if (state_.position) SDL_SetWindowPosition(window_, state_.position->x, state_.position->y);
     }
     saveState();
+#endif
   }
 
   /// A key while a text entry has the keyboard. Letters, digits and the space bar are its text
@@ -486,6 +503,11 @@ struct GameWindow::Impl {
     }
   }
 
+  void letGo() {
+    keyLeft_ = keyRight_ = false;
+    pointers_.clear();
+  }
+
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
@@ -508,10 +530,7 @@ struct GameWindow::Impl {
       case SDL_FINGERUP: pointers_.erase(static_cast<int64_t>(e.tfinger.fingerId)); break;
       case SDL_WINDOWEVENT:
         // releases that happen while another window has the focus never arrive: let go now
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          keyLeft_ = keyRight_ = false;
-          pointers_.clear();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) letGo();
         if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
         // what the window shows may be gone or the wrong size: the next frame is drawn whatever its stamp
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -546,6 +565,7 @@ struct GameWindow::Impl {
   uint64_t shownStamp_ = 0;    // the picture on screen
   bool redraw_ = true;         // the next frame is drawn whatever its stamp (the first, an exposure)
   uint64_t presented_ = 0;     // frames drawn and shown
+  std::function<void()> pressHook_;  // after a press on a button
   ObjectId caretOf_{};         // the entry whose caret blinks, since caretSince_
   Uint64 caretSince_ = 0;
 };
@@ -569,6 +589,10 @@ void GameWindow::run() {
 }
 void GameWindow::setPaced(bool paced) { impl_->paced_ = paced; }
 uint64_t GameWindow::presentedFrames() const { return impl_->presented_; }
+bool GameWindow::back() { return impl_->goBackKey(); }
+void GameWindow::letGo() { impl_->letGo(); }
+void GameWindow::redraw() { impl_->redraw_ = true; }
+void GameWindow::onButtonPress(std::function<void()> hook) { impl_->pressHook_ = std::move(hook); }
 SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
 Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }

@@ -2,9 +2,10 @@
 // mouse, touch and keys into the game's input.
 #pragma once
 
-#include <cstdint>  // Required for: uint64_t
-#include <iosfwd>   // Required for: std::ostream
-#include <memory>   // Required for: std::unique_ptr
+#include <cstdint>     // Required for: uint64_t
+#include <functional>  // Required for: std::function
+#include <iosfwd>      // Required for: std::ostream
+#include <memory>      // Required for: std::unique_ptr
 
 #include "app/Options.h"
 #include "app/RunViewer.h"
@@ -51,6 +52,17 @@ class GameWindow {
   void setPaced(bool paced);
   /// Frames drawn and shown so far (a frame whose picture was already on screen is not).
   uint64_t presentedFrames() const;
+
+  /// Goes back as Escape does (a browser's or a phone's back gesture); false when there was
+  /// nowhere to go back to (the main panel).
+  bool back();
+  /// Lets go of every key and finger held (the page was hidden: their releases never come).
+  void letGo();
+  /// The next frame is drawn whatever its picture stamp (the page is shown again).
+  void redraw();
+  /// Called after every press that reached a button (the browser asks for its permissions
+  /// only after a player's own press).
+  void onButtonPress(std::function<void()> hook);
 
   SDL_Window* sdlWindow();
   Renderer& renderer();

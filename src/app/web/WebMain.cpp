@@ -1,7 +1,9 @@
-// WebMain.cpp — the program in its WebAssembly build: the headless runner and the scene and
-// command descriptions, on the files the build packs into the program's virtual file system
-// (the assets in /assets, the fonts where the renderer looks for them). No window yet.
+// WebMain.cpp — the program in its WebAssembly build, on the files the build packs into the
+// program's virtual file system (the assets in /assets, the fonts where the renderer looks for
+// them). The page (page/index.html) starts it one of two ways:
+//   morvalon.js                       the game in the page's canvas (WebPlay.h)
 //   morvalon.js --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]
+//                                     a scenario script on the simulated clock, no canvas
 //   morvalon.js --describe-scenes [--assets DIR]
 //   morvalon.js --describe-commands
 // Under node, `--script -` reads the script from standard input.
@@ -10,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "app/web/WebPlay.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ constexpr const char* kPackedAssets = "/assets";
 
 int usage(const char* why) {
   std::cerr << "morvalon: " << why << "\n"
-            << "usage: morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
+            << "usage: morvalon [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
+            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
             << "       morvalon --describe-scenes [--assets DIR]\n"
             << "       morvalon --describe-commands\n";
   return 2;
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
     usage("help");
     return 0;
   }
-  if (c.window) return usage("unknown argument --window");  // this build has no window
+  if (c.window) return usage("unknown argument --window");  // the page is the window
   if (c.describeCommands) {
     mv::describeCommands(std::cout);
     return 0;
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   if (!std::filesystem::exists(c.options.assets / "scenes"))
     return usage(("no assets folder at " + c.options.assets.string()).c_str());
   if (c.describeScenes) return mv::describeScenesCommand(c.options, std::cout);
-  if (!c.script) return usage("this build runs scenario scripts only: --headless --script FILE|-");
-  return mv::runScriptCommand(c.options, *c.script, std::cout);
+  if (c.script) return mv::runScriptCommand(c.options, *c.script, std::cout);
+  if (c.headless) return usage("--headless needs --script FILE|-");
+  return mv::playInPage(c.options, std::cout);
 }

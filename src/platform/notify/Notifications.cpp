@@ -8,11 +8,30 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace mv {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In a page, reminders go through the browser's Notification API by way of the page's
+// `Module.notifications` (show(id, title, text): 1 shown, 0 not allowed, -1 no such API;
+// later(id, title, text, ms): shown then unless the game showed it first, also after the game
+// ended while the tab stays open). A page without it has none.
+EM_JS(int, mv_browser_notify, (double id, const char* title, const char* text), {
+  var n = Module["notifications"];
+  return n ? n.show(id, UTF8ToString(title), UTF8ToString(text)) : -1;
+});
+EM_JS(void, mv_browser_notify_later, (double id, const char* title, const char* text, double ms), {
+  var n = Module["notifications"];
+  if (n) n.later(id, UTF8ToString(title), UTF8ToString(text), ms);
+});
+#endif
 
 class Recording : public Notifications {
  public:
@@ -32,6 +51,7 @@ class Recording : public Notifications {
     return pending_.back().id;
   }
   void deliverDue(Clock::LocalTime now) override {
+    now_ = now;
     if (pending_.empty()) return;
     for (std::size_t i = 0; i < pending_.size();) {
       if (pending_[i].fire > now) {
@@ -54,6 +74,7 @@ class Recording : public Notifications {
   std::vector<ScheduledNotification> pending_;
   std::vector<NotificationChannel> channels_;
   int64_t nextId_ = 1;
+  Clock::LocalTime now_{};  // as of the last deliverDue(): the game's clock at its last frame
 };
 
 /// Finds a program on PATH; empty if there is none.
@@ -103,6 +124,11 @@ class Desktop : public Recording {
 
  protected:
   void onScheduled(const ScheduledNotification& n) override {
+#ifdef __EMSCRIPTEN__
+    // the page keeps its own timer, for a reminder that falls due after the game has ended
+    const double ms = std::chrono::duration<double, std::milli>(n.fire - now_).count();
+    mv_browser_notify_later(static_cast<double>(n.id), n.title.c_str(), n.text.c_str(), std::max(0.0, ms));
+#endif
     if (!db_) return;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "INSERT INTO notifications (id, title, text, fire, channel) VALUES (?, ?, ?, ?, ?)",
@@ -138,9 +164,21 @@ class Desktop : public Recording {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
       }
     }
+#else
+    const int shown = mv_browser_notify(static_cast<double>(n.id), n.title.c_str(), n.text.c_str());
+    if (shown == 1) return;
+    if (!browserRefusalSaid_) {
+      browserRefusalSaid_ = true;
+      log_(shown == 0 ? "Notifications: the player has not allowed the browser's notifications; reminders are not shown"
+                      : "Notifications: this browser has no notifications; reminders are not shown");
+    }
+    return;
 #endif
     log_("Benachrichtigung: " + n.title + " — " + n.text);
   }
+#ifdef __EMSCRIPTEN__
+  bool browserRefusalSaid_ = false;
+#endif
 
   /// The game's start is the player's return: the reminders scheduled for their absence have had
   /// their time (delivering them now would hand a pile to someone who is already back), and the

@@ -1,0 +1,282 @@
+// WebPlay.cpp — the game in a web page. The page (page/morvalon-page.js) mounts the browser's
+// storage under the home folder before the program starts, so the save store, the reminders'
+// table and the window's remembered mute switch are the desktop's files in the desktop's places;
+// this file tells the page when they must reach the storage:
+//   - after every frame whose transaction changed a durable key (a purchase, a reward, a
+//     selection), at once;
+//   - after frames that changed only counts, at most every few seconds;
+//   - when the page is hidden or left (the page asks: morvalon_page_hidden), after the run is
+//     paused and the store flushed;
+//   - when the game ends (the quit button), after its clean quit.
+// The browser paces the frames (requestAnimationFrame); each one is the window's step().
+#include "app/web/WebPlay.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>  // Required for: std::sort, std::min
+#include <iostream>   // Required for: std::cerr
+#include <memory>     // Required for: std::unique_ptr
+#include <sstream>    // Required for: std::ostringstream
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/Demo.h"
+#include "app/Game.h"
+#include "app/SdlAudio.h"
+#include "app/Window.h"
+#include "platform/Platform.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace mv {
+namespace {
+
+// The page's side (Module.page in page/morvalon-page.js); each is a no-op without a page.
+EM_JS(void, mv_page_sync, (const char* why), {
+  if (Module["page"]) Module["page"].sync(UTF8ToString(why));
+});
+EM_JS(void, mv_page_first_frame, (), {
+  if (Module["page"]) Module["page"].firstFrame();
+});
+EM_JS(void, mv_page_ended, (), {
+  if (Module["page"]) Module["page"].ended();
+});
+EM_JS(void, mv_page_ask_notifications, (), {
+  if (Module["page"]) Module["page"].askNotifications();
+});
+
+/// Counts-only frames reach the storage at most this often.
+constexpr double kSyncEveryMs = 3000.0;
+/// The frame times kept for the page's figures (about ten seconds).
+constexpr std::size_t kFrameTimes = 600;
+
+/// Escapes `s` for a JSON string.
+std::string jsonText(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char b[8];
+          std::snprintf(b, sizeof b, "\\u%04x", c);
+          out += b;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+struct Page {
+  std::unique_ptr<Sounds> sounds;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<GameWindow> window;
+  std::vector<float> frameMs;  // the last kFrameTimes frames' simulation and drawing, a ring
+  std::size_t nextTime = 0;
+  uint64_t frames = 0;
+  bool firstFrameSaid = false;
+  bool askedNotifications = false;
+  bool ended = false;
+  uint64_t syncedSeen = 0;  // the store's synced transactions at the last sync
+  uint64_t savedSeen = 0;   // its saved commit then
+  double lastSync = 0;
+};
+
+Page* page = nullptr;  // lives as long as the page: the browser's frames call into it
+
+/// Tells the page to put the files on its storage: now after a durable frame, else when the
+/// last sync is a few seconds old.
+void keepSaved(bool now, const char* why) {
+  if (!page->game->running()) return;
+  const SaveFigures f = page->game->store().figures();
+  const double t = emscripten_get_now();
+  const bool durable = f.syncedTransactions != page->syncedSeen;
+  const bool counts = f.savedCommit != page->savedSeen && t - page->lastSync >= kSyncEveryMs;
+  if (!now && !durable && !counts) return;
+  page->syncedSeen = f.syncedTransactions;
+  page->savedSeen = f.savedCommit;
+  page->lastSync = t;
+  mv_page_sync(durable ? "durable" : why);
+}
+
+void askNotificationsOnce() {
+  if (page->askedNotifications) return;
+  page->askedNotifications = true;
+  mv_page_ask_notifications();  // the page asks the browser (once ever) while the press counts as the player's
+}
+
+/// The game asked to end (its quit button): it quits cleanly, its files reach the storage and
+/// the page says goodbye with a way to play on.
+void end() {
+  page->ended = true;
+  emscripten_cancel_main_loop();
+  askNotificationsOnce();
+  page->game->quit();  // commits, closes the store, schedules the reminders
+  mv_page_sync("quit");
+  mv_page_ended();
+}
+
+void frame() {
+  if (!page || page->ended) return;
+  const double t0 = emscripten_get_now();
+  const bool alive = page->window->step();
+  const double ms = emscripten_get_now() - t0;
+  if (!alive) {
+    end();
+    return;
+  }
+  if (page->frameMs.size() < kFrameTimes) page->frameMs.push_back(static_cast<float>(ms));
+  else page->frameMs[page->nextTime] = static_cast<float>(ms);
+  page->nextTime = (page->nextTime + 1) % kFrameTimes;
+  ++page->frames;
+  if (!page->firstFrameSaid && page->window->presentedFrames() > 0) {
+    page->firstFrameSaid = true;
+    mv_page_first_frame();
+  }
+  keepSaved(false, "every few seconds");
+}
+
+/// The run, if one is going, paused as by its pause button.
+void pauseRun(World& world) {
+  GameObject* pause = world.find("PauseButton");
+  if (!pause || pause->destroyed() || !pause->activeInHierarchy()) return;
+  Button* b = pause->getComponent<Button>();
+  if (b && b->interactable) b->press();
+}
+
+}  // namespace
+
+int playInPage(const ProgramOptions& options, std::ostream& out) {
+  page = new Page;
+  page->sounds = openSdlAudio([](std::string_view line) { std::cerr << line << "\n"; });
+  GameOptions go = playOptions(options);
+  go.sounds = page->sounds.get();
+  page->game = std::make_unique<Game>(go);
+  std::string error;
+  if (!page->game->boot("Mainmenu", error)) {
+    std::cerr << "morvalon: cannot start: " << error << "\n";
+    return 2;
+  }
+  page->window = GameWindow::open(*page->game, out);
+  if (!page->window) {
+    out << "\n";
+    page->game->quit();
+    std::cerr << "morvalon: the page cannot show the game; it ends\n";
+    return 2;
+  }
+  page->window->setPaced(false);  // the browser's frames are the pace
+  page->window->onButtonPress([] {
+    if (page->game->world().sceneName() == "Mainmenu") askNotificationsOnce();
+  });
+  const SaveFigures f = page->game->store().figures();
+  page->syncedSeen = f.syncedTransactions;
+  page->savedSeen = f.savedCommit;
+  page->lastSync = emscripten_get_now();
+  // requestAnimationFrame; this never returns (main() is unwound, the page lives on)
+  emscripten_set_main_loop(frame, 0, 1);
+  return 0;
+}
+
+}  // namespace mv
+
+using mv::page;
+
+extern "C" {
+
+/// The browser's back (a phone's back gesture, the back button): as Escape. 0 when there was
+/// nowhere to go back to (the main panel): then the browser's back is the browser's.
+EMSCRIPTEN_KEEPALIVE int morvalon_page_back() {
+  if (!page || page->ended || !page->game->running()) return 0;
+  return page->window->back() ? 1 : 0;
+}
+
+/// The page was hidden (1: another tab, the phone's home screen, closing) or shown again (0).
+/// Hidden: what is held is let go, a run pauses, and the store has written everything, so the
+/// page's sync that follows takes it all.
+EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
+  if (!page || page->ended || !page->game->running()) return;
+  if (!hidden) {
+    page->window->redraw();
+    return;
+  }
+  page->window->letGo();
+  mv::pauseRun(page->game->world());
+  page->game->store().commit();
+  page->game->store().flush();
+  mv::keepSaved(true, "hidden");
+}
+
+/// What the page's tests read: the scene, the frames and their times, where the player and
+/// every showing button are (in CSS pixels of the canvas), the label texts of `labels` and the
+/// stored values of `keys` (both comma-separated names). The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const char* labels) {
+  static std::string out;
+  if (!page || !page->game->running()) {
+    out = "{\"running\":false}";
+    return out.c_str();
+  }
+  mv::World& w = page->game->world();
+  std::ostringstream j;
+  j << "{\"running\":true,\"scene\":" << mv::jsonText(w.sceneName()) << ",\"frames\":" << page->frames
+    << ",\"presented\":" << page->window->presentedFrames();
+  std::vector<float> t = page->frameMs;
+  std::sort(t.begin(), t.end());
+  auto at = [&](double q) { return t.empty() ? 0.0 : t[std::min(t.size() - 1, static_cast<std::size_t>(q * t.size()))]; };
+  double sum = 0;
+  for (float x : t) sum += x;
+  j << ",\"frameMs\":{\"count\":" << t.size() << ",\"mean\":" << (t.empty() ? 0.0 : sum / t.size())
+    << ",\"p50\":" << at(0.5) << ",\"p95\":" << at(0.95) << ",\"max\":" << (t.empty() ? 0.0 : t.back()) << "}";
+  if (mv::GameObject* p = w.findWithTag("Spieler"); p && p->activeInHierarchy()) {
+    const mv::Vec2 at = page->window->windowPointOfWorld(p->transform().position().xy());
+    j << ",\"player\":[" << at.x << "," << at.y << "]";
+  } else {
+    j << ",\"player\":null";
+  }
+  j << ",\"buttons\":{";
+  bool first = true;
+  for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::Button>())) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    const mv::UiBox box = page->window->renderer().buttonBox(*o);
+    const mv::Vec2 at = page->window->windowPoint({box.cx, box.cy});
+    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":[" << at.x << "," << at.y << "]";
+    first = false;
+  }
+  j << "}";
+  auto each = [](const char* list, auto&& fn) {
+    std::string_view rest = list ? list : "";
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      fn(rest.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  };
+  j << ",\"labels\":{";
+  first = true;
+  each(labels, [&](std::string_view name) {
+    const mv::GameObject* o = w.find(name);
+    const mv::Text* text = o ? o->getComponent<mv::Text>() : nullptr;
+    j << (first ? "" : ",") << mv::jsonText(name) << ":" << (text ? mv::jsonText(text->text) : std::string("null"));
+    first = false;
+  });
+  j << "},\"store\":{";
+  first = true;
+  each(keys, [&](std::string_view key) {
+    const mv::SaveStore& s = page->game->store();
+    j << (first ? "" : ",") << mv::jsonText(key) << ":" << (s.has(key) ? std::to_string(s.read(key, 0)) : "null");
+    first = false;
+  });
+  j << "}}";
+  out = j.str();
+  return out.c_str();
+}
+
+}  // extern "C"
