@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# WebAssembly groundwork: builds Morvalon's libraries with Debian's Emscripten, from Debian's
-# own source packages of the versions the desktop build links, into build-web/sysroot.
+# The game in a web browser: Morvalon and its libraries built with Debian's Emscripten, from
+# Debian's own source packages of the versions the desktop build links, served and tested in
+# Debian's Chromium.
 #
+#   scripts/web.sh build       'libs', then the game: build-web/game/ holds the page, servable
+#                              from any static host: index.html, morvalon-page.js,
+#                              morvalon-page.css, morvalon.js, morvalon.wasm, morvalon.data
+#   scripts/web.sh serve [PORT]  'build', then serves build-web/game on 127.0.0.1 (a free port
+#                              unless PORT is given) and prints its URL; Ctrl-C stops it
+#   scripts/web.sh test        'build', then tests/web/page_test.js in headless Chromium through
+#                              puppeteer-core (both installed when missing): every scenario script
+#                              through the page, the game in the page, saves across a reload and a
+#                              restart of the browser. Pictures and figures in build-web/test/
 #   scripts/web.sh libs        install the tools (apt, only what is missing), fetch the sources
 #                              (apt-get source through a private deb-src list) and build
 #                              Box2D, SQLite, FreeType, SDL2 and SDL2_ttf as static wasm libraries
 #   scripts/web.sh libs-check  'libs', then build tests/web/smoke.cpp against the sysroot and run
 #                              it with node (and in headless chromium, where it is installed)
+#   scripts/web.sh run-script FILE [ARGS...]  FILE with the web build's runner under node (its
+#                              output, its exit status); ARGS go to the runner (--seed N, ...)
+#   scripts/web.sh scenarios   every tests/scenarios/*.txt under node and with the desktop binary
+#                              (build/morvalon, when built): result and wall time
+#   scripts/web.sh sizes       the sizes of morvalon.js, .wasm and .data
 #   scripts/web.sh sources     only the tools and the sources: prints "source version path" each
 #   scripts/web.sh env         print the environment the other commands use (eval-able)
 #
 # Everything lands in build-web/ (override with MORVALON_WEB_DIR): apt/ (the private deb-src
 # list and its indexes), src/ (the unpacked source packages), build/, logs/ (one per library),
 # sysroot/ (include/, lib/ with the .a, lib/pkgconfig/, lib/cmake/, share/cmake/), emcache/
-# (Emscripten's cache, seeded from Debian's prebuilt one), smoke/, tmp/. A second run reuses
-# what is there: each library's stamp holds its inputs and it is rebuilt only when they change.
+# (Emscripten's cache, seeded from Debian's prebuilt one), game/ (the page), npm/ (puppeteer-core),
+# test/, smoke/, tmp/. A second run reuses what is there: each library's stamp holds its inputs
+# and it is rebuilt only when they change; a clean build-web/ is rebuilt from nothing.
 # Emscripten's ports (-sUSE_SDL=2 and the like) download from the internet and are not used.
 # No host name is written here: apt's sources come from the system's own list at run time.
 set -euo pipefail
@@ -551,6 +567,175 @@ browser_check() {
   log "smoke test passed in $(basename "$browser")"
 }
 
+# ---------------------------------------------------------------------------------------------
+# 5. The game: CMake with -DMORVALON_WEB=ON against the sysroot, into build-web/game.
+
+out=$web/game
+
+# Emscripten 3.1.6 loads its .wasm with fetch() whenever fetch exists, which node 18 and later
+# have: there it must read the file instead.
+node_flags=()
+if command -v node > /dev/null && node --no-experimental-fetch -e '' 2>/dev/null; then
+  node_flags+=(--no-experimental-fetch)
+fi
+
+cmd_build() {
+  cmd_libs
+  local t0=$SECONDS
+  log "configuring ${out#"$root"/} (MORVALON_WEB=ON)"
+  emcmake cmake -G Ninja -S "$root" -B "$out" --no-warn-unused-cli \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DMORVALON_WEB=ON \
+    -DMORVALON_BUILD_TESTS=OFF \
+    -DMORVALON_BUILD_BENCH=OFF \
+    -DCMAKE_PREFIX_PATH="$sysroot" \
+    -DCMAKE_FIND_ROOT_PATH="$sysroot" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Git=ON > "$web/logs/game-configure.log" 2>&1 || {
+    tail -n 40 "$web/logs/game-configure.log" >&2; die "configuring the web game failed"; }
+  log "building the game"
+  cmake --build "$out" -j "$jobs"
+  log "game built in $((SECONDS - t0)) s:"
+  cmd_sizes
+}
+
+cmd_sizes() {
+  local f
+  for f in morvalon.js morvalon.wasm morvalon.data index.html; do
+    [ -f "$out/$f" ] || die "no $f in ${out#"$root"/}: run 'scripts/web.sh build'"
+    printf '  %-16s %9d bytes\n' "$f" "$(stat -c %s "$out/$f")" >&2
+  done
+}
+
+# run_script FILE [ARGS...]: the runner's output on stdout, its exit status. The script reaches
+# the program on its standard input (`--script -`), so the build node runs is the very one the
+# page loads: its files are the packed ones, nothing of the host's file system is visible to it.
+run_script() {
+  local script=$1
+  shift
+  [ -f "$out/morvalon.js" ] || die "no web build: run 'scripts/web.sh build'"
+  [ -r "$script" ] || die "cannot read $script"
+  (cd "$out" && node "${node_flags[@]}" morvalon.js --headless --script - "$@") < "$script"
+}
+
+cmd_run_script() {
+  [ $# -ge 1 ] || die "usage: scripts/web.sh run-script FILE [RUNNER ARGS...]"
+  setup_env
+  run_script "$@"
+}
+
+# One line per scenario: its name, the last line under node and with the desktop binary, and
+# their wall times; then the totals. Exit status 1 when any run under node failed.
+cmd_scenarios() {
+  setup_env
+  local desktop=${MORVALON_DESKTOP:-$root/build/morvalon} s name rc t0 t1 node_last desk_last
+  local node_total=0 desk_total=0 passed=0 failed=0 node_ms desk_ms
+  [ -x "$desktop" ] || { log "no desktop binary at $desktop: node only"; desktop=''; }
+  mkdir -p "$out/scenarios"
+  printf '%-28s %-22s %8s   %-22s %8s\n' scenario node ms desktop ms
+  for s in "$root"/tests/scenarios/*.txt; do
+    name=$(basename "$s" .txt)
+    rc=0
+    t0=$(date +%s%N)
+    run_script "$s" > "$out/scenarios/$name.node.out" 2>&1 || rc=$?
+    t1=$(date +%s%N)
+    node_ms=$(((t1 - t0) / 1000000))
+    node_total=$((node_total + node_ms))
+    node_last=$(tail -n 1 "$out/scenarios/$name.node.out")
+    if [ "$rc" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); node_last="$node_last (exit $rc)"; fi
+    desk_last=- desk_ms=-
+    if [ -n "$desktop" ]; then
+      t0=$(date +%s%N)
+      "$desktop" --headless --script "$s" --assets "$root/assets" > "$out/scenarios/$name.desktop.out" 2>&1 || true
+      t1=$(date +%s%N)
+      desk_ms=$(((t1 - t0) / 1000000))
+      desk_total=$((desk_total + desk_ms))
+      desk_last=$(tail -n 1 "$out/scenarios/$name.desktop.out")
+    fi
+    printf '%-28s %-22s %8s   %-22s %8s\n' "$name" "$node_last" "$node_ms" "$desk_last" "$desk_ms"
+  done
+  printf '%-28s %-22s %8s   %-22s %8s\n' total "$passed ok, $failed not" "$node_total" '' "$desk_total"
+  log "outputs in ${out#"$root"/}/scenarios/"
+  [ "$failed" -eq 0 ]
+}
+
+# ---------------------------------------------------------------------------------------------
+# 6. Serving and testing the page.
+
+# The puppeteer-core the tests drive Chromium with, from the npm registry, into build-web/npm
+# (no lock file is kept: it would write the registry's address into the repository).
+puppeteer_version=24.43.1
+test_packages=(chromium fonts-dejavu-core)
+
+install_test_tools() {
+  local missing=() p
+  for p in "${test_packages[@]}"; do
+    is_installed "$p" || missing+=("$p")
+  done
+  # node comes with emscripten; npm with Debian's package only where none is on the PATH
+  command -v npm > /dev/null || missing+=(npm)
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  local have=''
+  have=$(node -e "try { console.log(require('$web/npm/node_modules/puppeteer-core/package.json').version) } catch (e) {}")
+  if [ "$have" != "$puppeteer_version" ]; then
+    log "npm install puppeteer-core@$puppeteer_version into ${web#"$root"/}/npm"
+    mkdir -p "$web/npm"
+    [ -f "$web/npm/package.json" ] || printf '{ "name": "morvalon-web-tests", "private": true }\n' > "$web/npm/package.json"
+    (cd "$web/npm" && npm install --no-package-lock --no-save --no-audit --no-fund --loglevel=error \
+      "puppeteer-core@$puppeteer_version") || die "npm could not install puppeteer-core@$puppeteer_version"
+  fi
+}
+
+# start_server [PORT]: tests/web/serve.js on 127.0.0.1 in the background; sets server_pid, url.
+start_server() {
+  local port=${1:-0} logf=$web/tmp/serve.out
+  mkdir -p "$web/tmp"
+  node "$root/tests/web/serve.js" "$out" "$port" > "$logf" 2>&1 &
+  server_pid=$!
+  url=''
+  for _ in $(seq 100); do
+    url=$(sed -n 1p "$logf")
+    case $url in http://*) break ;; esac
+    if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  case $url in
+    http://*) ;;
+    *) die "the page's server did not start: $(cat "$logf")" ;;
+  esac
+}
+
+cmd_serve() {
+  cmd_build
+  flock -u 9 2>/dev/null || true  # serving does not hold up another build
+  start_server "${1:-0}"
+  trap 'kill "$server_pid" 2>/dev/null || true' EXIT INT TERM
+  log "serving ${out#"$root"/} (Ctrl-C stops it):"
+  printf '%s\n' "$url"
+  wait "$server_pid"
+}
+
+cmd_test() {
+  cmd_build
+  install_test_tools
+  local browser=${MORVALON_WEB_BROWSER:-$(command -v chromium || true)}
+  [ -n "$browser" ] || die "no chromium on the PATH"
+  start_server 0
+  trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+  log "page tests: $(basename "$browser") $("$browser" --version 2>/dev/null | sed -n 's/.*Chromium \([0-9.]*\).*/\1/p'), puppeteer-core $puppeteer_version, $url"
+  local rc=0 t0=$SECONDS
+  NODE_PATH=$web/npm/node_modules${NODE_PATH:+:$NODE_PATH} \
+    node "$root/tests/web/page_test.js" --url "$url" --scenarios "$root/tests/scenarios" \
+      --work "$web/test" --browser "$browser" ${MORVALON_WEB_TEST_ONLY:+--only "$MORVALON_WEB_TEST_ONLY"} || rc=$?
+  log "page tests took $((SECONDS - t0)) s; figures in ${web#"$root"/}/test/figures.json"
+  return "$rc"
+}
+
 # One run at a time in a build-web/: a second one waits for the first (the lock goes with it).
 lock_web() {
   mkdir -p "$web"
@@ -566,6 +751,12 @@ usage() {
 }
 
 case "${1:-}" in
+  build) lock_web; cmd_build ;;
+  serve) shift; lock_web; cmd_serve "$@" ;;
+  test) lock_web; cmd_test ;;
+  run-script) shift; cmd_run_script "$@" ;;
+  scenarios) cmd_scenarios ;;
+  sizes) cmd_sizes ;;
   libs) lock_web; cmd_libs ;;
   sources) lock_web; install_tools; setup_env; fetch_sources
     for name in "${!src_path[@]}"; do printf '%s %s %s\n' "$name" "${src_version[$name]}" "${src_path[$name]}"; done ;;

@@ -7,6 +7,7 @@
 #include "app/Window.h"
 
 #include <algorithm>      // Required for: std::min()
+#include <cmath>          // Required for: std::sqrt(), std::lround()
 #include <cstdlib>        // Required for: std::getenv()
 #include <iostream>       // Required for: std::cerr (the window's own warnings)
 #include <ostream>
@@ -40,20 +41,44 @@ void popCodePoint(std::string& s) {
   }
 }
 
-/// Draws the world into a canvas the size of the window's pixels and shows it; false when
-/// nothing was shown (minimised, no texture).
+#ifdef __EMSCRIPTEN__
+/// The most pixels a page draws in its play area each frame: a phone held upright at twice the
+/// density of a desktop screen (780×1387) and a bit more.
+constexpr double kPagePlayPixels = 1.2e6;
+#endif
+
+/// Draws the world into a canvas the size of the window's pixels (in a page at most about
+/// kPagePlayPixels in the play area, scaled up) and shows it; false when nothing was shown
+/// (minimised, no texture).
 bool presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl, &w, &h);
   if (w <= 0 || h <= 0) return false;  // minimised
+#ifdef __EMSCRIPTEN__
+  // A phone's dense screen has three times the pixels of a desktop's in each direction: beyond
+  // kPagePlayPixels in the play area the frame is drawn smaller and WebGL scales it up (the
+  // browser has to copy every drawn pixel to the GPU each frame).
+  if (const Viewport full = Renderer::viewport(w, h); static_cast<double>(full.w) * full.h > kPagePlayPixels) {
+    const double s = std::sqrt(kPagePlayPixels / (static_cast<double>(full.w) * full.h));
+    w = std::max(1, static_cast<int>(std::lround(w * s)));
+    h = std::max(1, static_cast<int>(std::lround(h * s)));
+  }
+#endif
+  bool whole = false;  // a new texture takes the whole canvas, the bars too
   if (w != canvas.width() || h != canvas.height() || !texture) {
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     canvas.resize(w, h);
+    whole = true;
   }
   renderer.draw(world, canvas, dt);
   if (!texture) return false;
-  SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
+  // nothing is drawn outside the play area after the canvas's first frame: only the play
+  // area goes to the texture (beside a 9:16 picture on a wide screen, most of it is bars)
+  const Viewport vp = Renderer::viewport(w, h);
+  const SDL_Rect area{vp.x, vp.y, vp.w, vp.h};
+  if (whole) SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
+  else SDL_UpdateTexture(texture, &area, canvas.data() + (static_cast<std::size_t>(vp.y) * w + vp.x), w * 4);
   SDL_RenderClear(sdl);
   SDL_RenderCopy(sdl, texture, nullptr, nullptr);
   SDL_RenderPresent(sdl);
@@ -538,7 +563,12 @@ struct GameWindow::Impl {
           redraw_ = true;
         break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
+      case SDL_RENDER_DEVICE_RESET:
+        // the texture's pixels are gone (its bars too): a new one takes the whole next frame
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        redraw_ = true;
+        break;
       default: break;
     }
   }

@@ -214,8 +214,8 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
   mv::keepSaved(true, "hidden");
 }
 
-/// What the page's tests read: the scene, the frames and their times, where the player and
-/// every showing button are (in CSS pixels of the canvas), the label texts of `labels` and the
+/// What the page's tests read: the scene, the frames and their times, where the player, the
+/// steering pads and every showing button are (in CSS pixels of the canvas), the label texts of `labels` and the
 /// stored values of `keys` (both comma-separated names). The text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const char* labels) {
   static std::string out;
@@ -239,6 +239,13 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
     j << ",\"player\":[" << at.x << "," << at.y << "]";
   } else {
     j << ",\"player\":null";
+  }
+  if (mv::Renderer::hasPads(w)) {
+    const mv::Vec2 l = page->window->windowPoint({mv::Renderer::leftPad().cx, mv::Renderer::leftPad().cy});
+    const mv::Vec2 r = page->window->windowPoint({mv::Renderer::rightPad().cx, mv::Renderer::rightPad().cy});
+    j << ",\"pads\":[[" << l.x << "," << l.y << "],[" << r.x << "," << r.y << "]]";
+  } else {
+    j << ",\"pads\":null";
   }
   j << ",\"buttons\":{";
   bool first = true;

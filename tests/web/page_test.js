@@ -1,0 +1,389 @@
+// page_test.js — the web build in headless Chromium, driven through puppeteer-core as a player
+// and a tester would: every scenario script through the page's runner (?script=), then the
+// game itself — boot to the menu, its picture against the headless renderer's, a tap on
+// "Spielen" and on a flight, steering and firing with two fingers at once, a hidden tab pausing
+// the run, a game over and its retry panel, Escape and the browser's back, and a skin bought with
+// free Monde that is still owned after a reload and after a restart of the browser.
+//
+//   node tests/web/page_test.js --url URL --scenarios DIR --work DIR [--browser PATH] [--only NAME]
+//
+// URL serves the build (tests/web/serve.js). --work gets the browser profiles, the pictures
+// (page-*.png) and figures.json (boot and frame times). --only runs one group: scenarios, page,
+// saves. Exit status 0 when every check passed.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const opts = { browser: process.env.MORVALON_WEB_BROWSER || '/usr/bin/chromium', only: null };
+for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const need of ['url', 'scenarios', 'work']) {
+  if (!opts[need]) {
+    console.error(`page_test.js: --${need} is missing\nusage: node tests/web/page_test.js --url URL --scenarios DIR --work DIR [--browser PATH] [--only scenarios|page|saves]`);
+    process.exit(2);
+  }
+}
+const puppeteer = require('puppeteer-core');
+
+const results = [];
+const figures = {};
+function check(name, ok, detail) {
+  results.push({ name, ok: !!ok });
+  console.log(`${ok ? 'ok' : 'not ok'} - ${name}${detail ? ` (${detail})` : ''}`);
+  return !!ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launch(profile) {
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',  // WebGL without a GPU
+    '--autoplay-policy=no-user-gesture-required',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: opts.browser, headless: true, args,
+    userDataDir: profile,
+    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
+  });
+}
+
+async function openPage(browser, query, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport || { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
+  await page.goto(opts.url + (query || ''), { waitUntil: 'load' });
+  return page;
+}
+
+const probe = (page, keys, labels) => page.evaluate((k, l) => window.morvalon.probe(k, l), keys || '', labels || '');
+
+// Waits until `test(probe)` holds; the last probe, or null after `ms`.
+async function until(page, test, ms, keys, labels) {
+  const end = Date.now() + ms;
+  let p = null;
+  while (Date.now() < end) {
+    p = await probe(page, keys, labels);
+    if (test(p)) return p;
+    await sleep(50);
+  }
+  return null;
+}
+
+async function booted(page) {
+  await page.waitForFunction('window.morvalon && window.morvalon.bootMs !== null', { timeout: 30000 });
+}
+
+// A finger on the button `name` (from the probe), lifted after a short while.
+async function tap(page, name) {
+  const p = await probe(page);
+  const at = p.buttons[name];
+  if (!at) throw new Error(`no button ${name} shows (showing: ${Object.keys(p.buttons).join(', ')})`);
+  await page.touchscreen.tap(at[0], at[1]);
+  await sleep(80);
+}
+
+// Several fingers through the DevTools protocol: each call sets the fingers now down.
+async function fingers(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// --- scenario scripts through ?script= -------------------------------------------------------
+
+async function scenarios(browser) {
+  const files = fs.readdirSync(opts.scenarios).filter((f) => f.endsWith('.txt')).sort();
+  let total = 0;
+  for (const f of files) {
+    const text = fs.readFileSync(path.join(opts.scenarios, f), 'utf8');
+    const t0 = Date.now();
+    const page = await openPage(browser, `?script=${encodeURIComponent(text)}`);
+    let out = '';
+    try {
+      await page.waitForFunction('document.title === "done"', { timeout: 180000 });
+      out = await page.$eval('#runner-output', (e) => e.textContent);
+    } catch (e) {
+      out = `(no end: ${e.message})`;
+    }
+    const code = await page.evaluate('window.morvalon && window.morvalon.exitCode');
+    const last = out.trim().split('\n').pop();
+    const ms = Date.now() - t0;
+    total += ms;
+    const passed = /^\d+ passed, 0 failed$/.test(last) && code === 0;
+    check(`scenario ${f}`, passed, `${last}; ${ms} ms`);
+    if (!passed) {
+      fs.writeFileSync(path.join(opts.work, `scenario-${f}.out`), out + '\n--- console\n' + page.consoleLines.join('\n'));
+    }
+    await page.close();
+  }
+  figures.scenarios = { scripts: files.length, wallMs: total };
+
+  // A save slot keeps what one script saved for the next.
+  const run = async (text, slot) => {
+    const pg = await openPage(browser, `?script=${encodeURIComponent(text)}&save=${slot}&seed=7`);
+    await pg.waitForFunction('document.title === "done"', { timeout: 60000 });
+    const o = await pg.$eval('#runner-output', (e) => e.textContent);
+    await pg.close();
+    return o.trim().split('\n').pop();
+  };
+  await run('boot\nset MoneyUI MoneyUI Monde 42\nframes 1\nquit\n', 'slot-1');
+  const kept = await run('boot\nframes 1\nexpect label MondAnzeige = "42"\nquit\n', 'slot-1');
+  const fresh = await run('boot\nframes 1\nexpect label MondAnzeige = "0"\nquit\n', 'slot-2');
+  check('a save slot (&save=) keeps its store from one script to the next', kept === '1 passed, 0 failed' && fresh === '1 passed, 0 failed',
+        `${kept}; other slot: ${fresh}`);
+
+  // A slot name that could leave the slots' folder is refused before the program sees it.
+  const page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}&save=..%2Fescape`);
+  await page.waitForFunction('document.title === "done"', { timeout: 30000 });
+  const out = await page.$eval('#runner-output', (e) => e.textContent);
+  check('a save slot name with a path in it is refused', /^ERROR: save=.*no save slot name/.test(out) && /0 passed, 0 failed\n$/.test(out), out.trim());
+  await page.close();
+}
+
+// --- the game in the page ---------------------------------------------------------------------
+
+// The share of pixels that differ by more than `tolerance` (summed over r, g, b) between two
+// PNGs of the same size, compared inside the page.
+async function difference(page, pngA, pngB, tolerance) {
+  return page.evaluate(async (a, b, tol) => {
+    const read = async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(bmp.width, bmp.height);
+      const g = c.getContext('2d');
+      g.drawImage(bmp, 0, 0);
+      return g.getImageData(0, 0, bmp.width, bmp.height);
+    };
+    const x = await read(a), y = await read(b);
+    if (x.width !== y.width || x.height !== y.height) return { size: `${x.width}x${x.height} vs ${y.width}x${y.height}`, share: 1 };
+    let off = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      const d = Math.abs(x.data[i] - y.data[i]) + Math.abs(x.data[i + 1] - y.data[i + 1]) + Math.abs(x.data[i + 2] - y.data[i + 2]);
+      if (d > tol) off++;
+    }
+    return { share: off / (x.width * x.height) };
+  }, pngA, pngB, tolerance);
+}
+
+async function game(browser) {
+  // the headless renderer's picture of the menu, from the page's own runner
+  const shotPage = await openPage(browser, `?script=${encodeURIComponent('boot\nframes 2\nshot /tmp/menu.png\nquit\n')}`);
+  await shotPage.waitForFunction('document.title === "done"', { timeout: 60000 });
+  const reference = await shotPage.evaluate(() => {
+    const bytes = Module.FS.readFile('/tmp/menu.png');
+    let s = '';
+    for (let i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
+    return btoa(s);
+  });
+  fs.writeFileSync(path.join(opts.work, 'page-menu-reference.png'), Buffer.from(reference, 'base64'));
+  await shotPage.close();
+
+  // boot, from a cold cache (a fresh context: no cache, no storage)
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, '');
+  await booted(page);
+  const bootMs = await page.evaluate('window.morvalon.bootMs');
+  figures.bootMs = bootMs;
+  console.log(`# boot to the first menu frame, cold cache: ${bootMs.toFixed(0)} ms`);
+  check('the page boots to the main menu', (await probe(page)).scene === 'Mainmenu');
+  await sleep(300);
+  const shot = await page.screenshot({ path: path.join(opts.work, 'page-menu.png'), encoding: 'base64' });
+  const diff = await difference(page, shot, reference, 24);
+  check('the page shows the menu as the headless renderer draws it', diff.share < 0.01,
+        diff.size || `${(diff.share * 100).toFixed(2)} % of the pixels differ`);
+  const storage = await page.evaluate('window.morvalon.storage');
+  check('the save lives on IndexedDB', storage === 'indexeddb', storage);
+
+  // the browser's back on the main panel stays in the game's history entry; in a panel it goes back
+  await tap(page, 'ShowShopSelectorPanel');
+  let p = await until(page, (q) => !q.buttons.PlayButton, 2000);
+  check('the shop opens with a tap', p !== null);
+  await page.goBack();
+  p = await until(page, (q) => q.buttons.PlayButton, 2000);
+  check('the browser\'s back leaves the shop for the main panel', p !== null && page.url().startsWith(opts.url));
+  await tap(page, 'ShowShopSelectorPanel');
+  await page.keyboard.press('Escape');
+  p = await until(page, (q) => q.buttons.PlayButton, 2000);
+  check('Escape goes back as on the desktop', p !== null);
+
+  // "Spielen", then a flight
+  await tap(page, 'PlayButton');
+  p = await until(page, (q) => q.buttons.EndlessSpaceButton, 2000);
+  check('a tap on "Spielen" shows the flights', p !== null);
+  await tap(page, 'EndlessSpaceButton');
+  p = await until(page, (q) => q.scene === 'EndlessSpace' && q.player && q.pads, 5000, '', 'MunitionsAnzeige');
+  check('a tap on a flight starts it', p !== null, p ? `player at ${p.player.map(Math.round)}` : 'no run');
+  if (!p) return;
+  await sleep(500);
+
+  // two fingers: the right pad held while the other taps the fire button
+  const cdp = await page.createCDPSession();
+  p = await probe(page, '', 'MunitionsAnzeige');
+  const startX = p.player[0];
+  const shotsBefore = Number(p.labels.MunitionsAnzeige);
+  const right = p.pads[1], fire = p.buttons.ShootButton;
+  await fingers(cdp, 'touchStart', [right]);
+  await sleep(150);
+  await fingers(cdp, 'touchStart', [right, fire]);
+  await sleep(100);
+  await fingers(cdp, 'touchEnd', [right]);
+  await sleep(400);
+  p = await probe(page, '', 'MunitionsAnzeige');
+  await fingers(cdp, 'touchEnd', []);
+  const moved = p.player ? p.player[0] - startX : NaN;
+  check('a finger on the right pad steers the planet right', moved > 20, `moved ${moved.toFixed(0)} px`);
+  check('a second finger fires at the same time', Number(p.labels.MunitionsAnzeige) === shotsBefore - 1,
+        `shots ${shotsBefore} -> ${p.labels.MunitionsAnzeige}`);
+
+  // the frames of a run: simulation and drawing, measured in the page
+  await sleep(4000);
+  p = await probe(page);
+  // a figure, not a check: speed is measured here and judged in docs/performance.md
+  figures.runFrameMs = p.frameMs;
+  console.log(`# run frame (simulation and drawing, 540x960): median ${p.frameMs.p50.toFixed(2)} ms, ` +
+              `mean ${p.frameMs.mean.toFixed(2)} ms, p95 ${p.frameMs.p95.toFixed(2)} ms over ${p.frameMs.count} frames`);
+
+  // hidden, the run pauses; shown again, it stays paused until the player goes on
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  p = await until(page, (q) => q.buttons.FortsetzenButton, 2000);
+  check('a hidden tab pauses the run', p !== null);
+  await tap(page, 'FortsetzenButton');
+
+  // left alone the planet meets something: the retry panel
+  p = await until(page, (q) => q.buttons.RestartButton, 90000);
+  check('a game over shows the retry panel', p !== null);
+  await page.screenshot({ path: path.join(opts.work, 'page-game-over.png') });
+  const errors = page.consoleLines.filter((l) => /^(error|pageerror)/.test(l));
+  check('no errors on the console', errors.length === 0, errors.slice(0, 3).join(' | '));
+  await context.close();
+}
+
+// --- saves across a reload and a restart of the browser ----------------------------------------
+
+async function saves() {
+  const profile = path.join(opts.work, 'profile-saves');
+  fs.rmSync(profile, { recursive: true, force: true });
+  let browser = await launch(profile);
+  let page = await openPage(browser, '');
+  await booted(page);
+  for (let i = 0; i < 15; i++) await tap(page, 'FreeMonde');  // 15 x 5 Monde
+  let p = await until(page, (q) => q.labels.MondAnzeige === '75', 3000, '', 'MondAnzeige');
+  check('"Gratis Monde" fifteen times makes 75 Monde', p !== null);
+  await tap(page, 'ShowShopSelectorPanel');
+  await tap(page, 'ShowShopPanel');
+  const syncs = await page.evaluate('window.morvalon.syncs');
+  await tap(page, 'Skin2Kaufen');
+  p = await until(page, (q) => q.store.Skin2 === 1, 3000, 'Skin2', 'Skin2Kaufen');
+  check('the skin is bought', p !== null && p.labels.Skin2Kaufen === '✓ Gekauft');
+  const synced = await page.waitForFunction((n) => window.morvalon.syncs > n, { timeout: 5000 }, syncs).then(() => true, () => false);
+  check('the purchase reaches the browser\'s storage at once', synced);
+  await page.screenshot({ path: path.join(opts.work, 'page-shop.png') });
+
+  await page.reload({ waitUntil: 'load' });
+  await booted(page);
+  p = await probe(page, 'Skin2,Monde', '');
+  check('after a reload the skin is still owned', p.store.Skin2 === 1, JSON.stringify(p.store));
+  await browser.close();
+
+  browser = await launch(profile);
+  page = await openPage(browser, '');
+  await booted(page);
+  await tap(page, 'ShowShopSelectorPanel');
+  await tap(page, 'ShowShopPanel');
+  p = await probe(page, 'Skin2', 'Skin2Kaufen');
+  check('after a restart of the browser the skin is still owned', p.store.Skin2 === 1 && p.labels.Skin2Kaufen === '✓ Gekauft',
+        `${JSON.stringify(p.store)} ${p.labels.Skin2Kaufen}`);
+
+  // a stored save that cannot be read is moved aside with a message, and the game plays on; the
+  // file is damaged from a runner's page, where the game and its store are not running
+  await browser.close();
+  browser = await launch(profile);
+  page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}&save=damage`);
+  await page.waitForFunction('document.title === "done"', { timeout: 30000 });
+  await page.evaluate(() => new Promise((done) => {
+    const dir = '/home/web_user/.local/share/morvalon/';
+    for (const f of Module.FS.readdir(dir)) if (/^save\.db-(wal|shm)$/.test(f)) Module.FS.unlink(dir + f);
+    Module.FS.writeFile(dir + 'save.db', 'this is no save store, it was damaged'.repeat(200));
+    Module.FS.syncfs(false, done);
+  }));
+  await browser.close();
+  browser = await launch(profile);
+  page = await openPage(browser, '');
+  await booted(page);
+  await sleep(300);
+  const moved = page.consoleLines.find((l) => /save\.db.*nicht lesbar.*verschoben/.test(l));
+  const aside = await page.evaluate(() => Module.FS.readdir('/home/web_user/.local/share/morvalon').filter((f) => /^save\.db\./.test(f)));
+  p = await probe(page, 'Skin2');
+  check('a damaged save is moved aside with a message, the game starts afresh', moved && aside.length > 0 && p.scene === 'Mainmenu' && p.store.Skin2 === null,
+        `${moved || 'no message: ' + page.consoleLines.join(' | ')}; aside: ${aside.join(', ')}`);
+  await page.screenshot({ path: path.join(opts.work, 'page-save-moved-aside.png') });
+  await browser.close();
+}
+
+// --- other screens: a phone (small, dense, upright) and a wide desktop window -------------------
+
+const screens = [
+  { name: 'phone', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true },
+  { name: 'desktop', width: 1920, height: 1080, deviceScaleFactor: 1, isMobile: false },
+];
+
+async function otherScreens(browser) {
+  figures.screens = {};
+  for (const s of screens) {
+    const page = await openPage(browser, '', { width: s.width, height: s.height, deviceScaleFactor: s.deviceScaleFactor, hasTouch: true, isMobile: s.isMobile });
+    await booted(page);
+    const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
+    const want = [s.width * s.deviceScaleFactor, s.height * s.deviceScaleFactor];
+    check(`${s.name}: the canvas has a pixel for each of the screen's`, size[0] === want[0] && size[1] === want[1],
+          `canvas ${size[0]}x${size[1]} for ${s.width}x${s.height} CSS pixels at ${s.deviceScaleFactor}x`);
+    let p = await probe(page);
+    check(`${s.name}: the menu sits in the middle of the screen`, Math.abs(p.buttons.PlayButton[0] - s.width / 2) < 2,
+          `"Spielen" at x ${p.buttons.PlayButton[0]} of ${s.width}`);
+    await page.screenshot({ path: path.join(opts.work, `page-${s.name}.png`) });
+    await tap(page, 'PlayButton');
+    await tap(page, 'EndlessSpaceButton');
+    p = await until(page, (q) => q.scene === 'EndlessSpace' && q.player, 5000);
+    check(`${s.name}: a flight starts with taps`, p !== null);
+    await sleep(3000);
+    p = await probe(page);
+    figures.screens[s.name] = { canvas: size, frameMs: p.frameMs };
+    console.log(`# run frame, ${s.name} (${size[0]}x${size[1]}): median ${p.frameMs.p50.toFixed(2)} ms, p95 ${p.frameMs.p95.toFixed(2)} ms over ${p.frameMs.count} frames`);
+    await page.close();
+  }
+}
+
+(async () => {
+  fs.mkdirSync(opts.work, { recursive: true });
+  const profile = path.join(opts.work, 'profile');
+  fs.rmSync(profile, { recursive: true, force: true });
+  const browser = await launch(profile);
+  try {
+    if (!opts.only || opts.only === 'scenarios') await scenarios(browser);
+    if (!opts.only || opts.only === 'page') {
+      await game(browser);
+      await otherScreens(browser);
+    }
+  } catch (e) {
+    check('the page tests ran to their end', false, e.stack);
+  } finally {
+    await browser.close();
+  }
+  try {
+    if (!opts.only || opts.only === 'saves') await saves();
+  } catch (e) {
+    check('the save tests ran to their end', false, e.stack);
+  }
+  fs.writeFileSync(path.join(opts.work, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
