@@ -262,6 +262,23 @@ async function game(browser) {
   p = await until(page, (q) => q.buttons.RestartButton, 90000);
   check('a game over shows the retry panel', p !== null);
   await page.screenshot({ path: path.join(opts.work, 'page-game-over.png') });
+
+  // back to the menu and "Beenden": a clean quit, the reminders waiting in the tab, a goodbye
+  // with a way to play on; the browser was asked for notifications once, at the first menu press
+  await tap(page, 'MainMenuButton');
+  p = await until(page, (q) => q.scene === 'Mainmenu' && q.buttons.QuitButton, 3000);
+  check('"Hauptmenü" leads back to the menu', p !== null);
+  await tap(page, 'QuitButton');
+  const ended = await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 }).then(() => true, () => false);
+  const after = await page.evaluate(() => ({ asked: window.morvalon.notificationsAsked, reminders: window.morvalon.reminders(), running: window.morvalon.probe().running }));
+  check('"Beenden" ends the game cleanly with a goodbye', ended && !after.running);
+  check('the quit leaves five reminders for the browser, which was asked once', after.reminders === 5 && after.asked === 1,
+        `reminders ${after.reminders}, asked ${after.asked} time(s)`);
+  await page.screenshot({ path: path.join(opts.work, 'page-ended.png') });
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#ended-again')]);
+  await booted(page);
+  check('"Weiterspielen" starts the game again', (await probe(page)).scene === 'Mainmenu');
+
   const errors = page.consoleLines.filter((l) => /^(error|pageerror)/.test(l));
   check('no errors on the console', errors.length === 0, errors.slice(0, 3).join(' | '));
   await context.close();

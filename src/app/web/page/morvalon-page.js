@@ -33,6 +33,8 @@
     storage: 'pending',  // 'indexeddb', 'memory' (not kept) or 'pending'
     syncs: 0,            // syncs that reached the storage
     syncErrors: 0,
+    notificationsAsked: 0,  // times the browser was asked for notifications (at most once ever)
+    reminders: function () { return Object.keys(reminderTimers).length; },  // waiting in this tab
     notices: [],         // every message the page showed
     probe: function (keys, labels) {
       return JSON.parse(Module.ccall('morvalon_page_probe', 'string', ['string', 'string'], [keys || '', labels || '']));
@@ -214,6 +216,7 @@
     } catch (e) {
       return;  // no storage to remember the answer in: never asked rather than asked again
     }
+    state.notificationsAsked++;
     try {
       var asked = Notification.requestPermission();
       if (asked && asked.catch) asked.catch(function () {});
