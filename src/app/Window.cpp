@@ -10,6 +10,7 @@
 #include <cmath>          // Required for: std::sqrt(), std::lround()
 #include <cstdlib>        // Required for: std::getenv()
 #include <iostream>       // Required for: std::cerr (the window's own warnings)
+#include <optional>       // Required for: std::optional
 #include <ostream>
 #include <string_view>    // Required for: std::string_view
 #include <unordered_map>  // Required for: std::unordered_map
@@ -21,6 +22,7 @@
 #include "app/Game.h"
 #include "app/SdlAudio.h"
 #include "app/WindowState.h"
+#include "platform/render/FocusMove.h"
 #include "platform/render/PictureStamp.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -31,6 +33,12 @@
 namespace mv {
 
 namespace {
+
+/// The button a gamepad's A presses in a run (as the "Feuer" button: bought shots first).
+constexpr const char* kFireButton = "ShootButton";
+/// How far a stick must lean before it counts, and where a lean walks a menu's focus.
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kStickStep = 0.6f, kStickRearm = 0.3f;
 
 /// Removes the last UTF-8 code point.
 void popCodePoint(std::string& s) {
@@ -234,12 +242,19 @@ struct GameWindow::Impl {
     muted_ = game_.sounds().muted();
     noteGeometry();
     SDL_StartTextInput();
+    // gamepads come and go as SDL finds them (it announces the ones plugged in already, too)
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      game_.log().write(std::string("window: no gamepads (") + SDL_GetError() + ")");
+    else
+      controllers_ = true;
   }
   ~Impl() {
     // The sounds may be gone by now (they go before the window): the mute switch is the one
     // seen at the last frame.
     saveState();
     SDL_StopTextInput();
+    for (auto& [id, pad] : gamepads_) SDL_GameControllerClose(pad);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (texture_) SDL_DestroyTexture(texture_);
     closeDisplay(window_, sdl_);
   }
@@ -281,7 +296,7 @@ struct GameWindow::Impl {
     if (quit_) return false;
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
-    w.input().holdAxis(Axis::Touch, (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f));
+    w.input().holdAxis(Axis::Touch, touchAxis());
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(0.1, static_cast<double>(now - last_) / freq_);  // a stall is not a leap
     last_ = now;
@@ -322,6 +337,15 @@ struct GameWindow::Impl {
 
   World& world() { return game_.world(); }
 
+  /// The touch axis: the pads or the d-pad held (full), else the left stick's lean beyond its
+  /// dead zone (as far as it leans).
+  float touchAxis() const {
+    const float held = ((padHeld(+1) || dpadRight_) ? 1.0f : 0.0f) - ((padHeld(-1) || dpadLeft_) ? 1.0f : 0.0f);
+    if (held != 0.0f || std::abs(stickX_) <= kStickDeadZone) return held;
+    const float lean = (std::abs(stickX_) - kStickDeadZone) / (1.0f - kStickDeadZone);
+    return std::min(1.0f, lean) * (stickX_ > 0 ? 1.0f : -1.0f);
+  }
+
   bool padHeld(int side) const {
     for (const auto& [id, s] : pointers_)
       if (s == side) return true;
@@ -351,6 +375,8 @@ struct GameWindow::Impl {
     if (extras.targetWidth <= 0 || extras.targetHeight <= 0) return;
     extras.muted = muted_;
     extras.focus = focus;
+    GameObject* ringed = focusedButton();
+    extras.buttonFocus = ringed;
     extras.padLeft = padHeld(-1);
     extras.padRight = padHeld(+1);
     extras.caretOn = caretPhase(focus);
@@ -361,6 +387,7 @@ struct GameWindow::Impl {
       return;
     }
     renderer_->setFocus(focus);
+    renderer_->setButtonFocus(ringed);
     renderer_->setPadsHeld(extras.padLeft, extras.padRight);
     renderer_->setMuted(muted_);
     renderer_->setCaretPhase(extras.caretOn);
@@ -406,6 +433,7 @@ struct GameWindow::Impl {
   void press(int64_t pointer, Vec2 ref) {
     World& w = world();
     focus_ = {};  // a press anywhere but on a text entry leaves it
+    buttonFocus_ = {};  // and a finger or the mouse takes over from the keys
     if (Renderer::hasPads(w)) {
       if (Renderer::leftPad().contains(ref)) {
         pointers_[pointer] = -1;
@@ -476,6 +504,10 @@ struct GameWindow::Impl {
     switch (sym) {
       case SDLK_BACKSPACE: backspace(); break;
       case SDLK_RETURN: world().input().pressKey(Key::Return); break;
+      case SDLK_TAB:  // the keys walk the buttons again
+        focus_ = {};
+        moveButtonFocus(FocusStep::Next);
+        break;
       case SDLK_ESCAPE:
         focus_ = {};
         goBackKey();
@@ -500,20 +532,38 @@ struct GameWindow::Impl {
       return;
     }
     Input& in = world().input();
+    // the menus' focus: Tab and the arrows (left and right only where they do not steer)
+    const bool run = Renderer::hasPads(world());
     switch (sym) {
-      case SDLK_LEFT: in.pressKey(Key::Left); break;
-      case SDLK_RIGHT: in.pressKey(Key::Right); break;
+      case SDLK_TAB: moveButtonFocus((k.keysym.mod & KMOD_SHIFT) ? FocusStep::Previous : FocusStep::Next); break;
+      case SDLK_UP: moveButtonFocus(FocusStep::Up); break;
+      case SDLK_DOWN: moveButtonFocus(FocusStep::Down); break;
+      case SDLK_LEFT:
+        in.pressKey(Key::Left);
+        if (!run) moveButtonFocus(FocusStep::Left);
+        break;
+      case SDLK_RIGHT:
+        in.pressKey(Key::Right);
+        if (!run) moveButtonFocus(FocusStep::Right);
+        break;
       case SDLK_a: in.pressKey(Key::A); break;
       case SDLK_d: in.pressKey(Key::D); break;
       case SDLK_SPACE: in.pressKey(Key::Space); break;
       case SDLK_u: in.pressKey(Key::U); break;
       case SDLK_p: in.pressKey(Key::P); break;
-      case SDLK_RETURN: in.pressKey(Key::Return); break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        in.pressKey(Key::Return);
+        pressFocused();
+        break;
       case SDLK_BACKSPACE:
         in.pressKey(Key::Backspace);
         backspace();
         break;
-      case SDLK_ESCAPE: goBackKey(); break;
+      case SDLK_ESCAPE:
+        buttonFocus_ = {};
+        goBackKey();
+        break;
       case SDLK_m: {
         in.pressKey(Key::M);
         Sounds& sounds = game_.sounds();
@@ -530,7 +580,117 @@ struct GameWindow::Impl {
 
   void letGo() {
     keyLeft_ = keyRight_ = false;
+    dpadLeft_ = dpadRight_ = false;
+    stickX_ = stickY_ = 0.0f;
     pointers_.clear();
+  }
+
+  /// The button the keys' or the gamepad's focus is on, while a press can reach it; else null.
+  GameObject* focusedButton() {
+    if (buttonFocus_ == ObjectId{}) return nullptr;
+    for (const auto& [o, box] : renderer_->pressableButtons(world()))
+      if (o->id() == buttonFocus_) return o;
+    return nullptr;
+  }
+
+  /// Moves the focus over the buttons a press can reach (the panel on top); from none, to the
+  /// first.
+  void moveButtonFocus(FocusStep step) {
+    const auto buttons = renderer_->pressableButtons(world());
+    std::vector<UiBox> boxes;
+    std::optional<std::size_t> from;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      boxes.push_back(buttons[i].second);
+      if (buttons[i].first->id() == buttonFocus_) from = i;
+    }
+    const std::optional<std::size_t> to = moveFocus(boxes, from, step);
+    buttonFocus_ = to ? buttons[*to].first->id() : ObjectId{};
+  }
+
+  /// Presses the focused button as a finger would; false when the focus is on none.
+  bool pressFocused() {
+    GameObject* b = focusedButton();
+    if (!b) return false;
+    if (b->getComponent<TextInput>()) focus_ = b->id();
+    b->getComponent<Button>()->press();  // a locked one says why
+    if (pressHook_) pressHook_();
+    return true;
+  }
+
+  /// In a run the gamepad's A is the "Feuer" button.
+  void fire() {
+    GameObject* f = world().find(kFireButton);
+    if (!f || f->destroyed() || !f->activeInHierarchy()) return;
+    Button* b = f->getComponent<Button>();
+    if (b && b->interactable) b->press();
+  }
+
+  void gamepadAdded(int index) {
+    SDL_GameController* pad = SDL_GameControllerOpen(index);
+    if (!pad) {
+      game_.log().write(std::string("window: a gamepad could not be opened (") + SDL_GetError() + ")");
+      return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (gamepads_.count(id)) {
+      SDL_GameControllerClose(pad);  // announced twice: it is open already
+      return;
+    }
+    gamepads_[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    game_.log().write(std::string("window: gamepad connected: ") + (name ? name : "unnamed"));
+  }
+
+  void gamepadRemoved(SDL_JoystickID id) {
+    auto it = gamepads_.find(id);
+    if (it == gamepads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    gamepads_.erase(it);
+    dpadLeft_ = dpadRight_ = false;
+    stickX_ = stickY_ = 0.0f;
+    game_.log().write("window: gamepad disconnected");
+  }
+
+  /// A: the focused button, else fire; B and Start: back (in a run: pause, resume); the d-pad
+  /// walks a menu's focus, and in a run its left and right steer.
+  void gamepadButton(Uint8 button, bool down) {
+    const bool run = Renderer::hasPads(world());
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
+      dpadLeft_ = down && run;
+      if (down && !run) moveButtonFocus(FocusStep::Left);
+      return;
+    }
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+      dpadRight_ = down && run;
+      if (down && !run) moveButtonFocus(FocusStep::Right);
+      return;
+    }
+    if (!down) return;
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_A:
+        if (!pressFocused()) fire();
+        break;
+      case SDL_CONTROLLER_BUTTON_B:
+      case SDL_CONTROLLER_BUTTON_START: buttonFocus_ = {}; goBackKey(); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: moveButtonFocus(FocusStep::Up); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveButtonFocus(FocusStep::Down); break;
+      default: break;
+    }
+  }
+
+  /// The left stick steers (through touchAxis()); outside a run, a firm lean walks the focus
+  /// once, and again only after it came back towards the middle.
+  void gamepadAxis(Uint8 axis, Sint16 value) {
+    const float v = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+    float* stick = axis == SDL_CONTROLLER_AXIS_LEFTX ? &stickX_ : axis == SDL_CONTROLLER_AXIS_LEFTY ? &stickY_ : nullptr;
+    if (!stick) return;
+    const float before = *stick;
+    *stick = v;
+    if (Renderer::hasPads(world())) return;
+    const bool leant = std::abs(v) >= kStickStep && std::abs(before) < kStickStep;
+    if (!leant) return;
+    if (stick == &stickX_) moveButtonFocus(v > 0 ? FocusStep::Right : FocusStep::Left);
+    else moveButtonFocus(v > 0 ? FocusStep::Down : FocusStep::Up);  // SDL's y grows downward
   }
 
   void handle(const SDL_Event& e) {
@@ -553,6 +713,11 @@ struct GameWindow::Impl {
         break;
       }
       case SDL_FINGERUP: pointers_.erase(static_cast<int64_t>(e.tfinger.fingerId)); break;
+      case SDL_CONTROLLERDEVICEADDED: gamepadAdded(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: gamepadRemoved(e.cdevice.which); break;
+      case SDL_CONTROLLERBUTTONDOWN: gamepadButton(e.cbutton.button, true); break;
+      case SDL_CONTROLLERBUTTONUP: gamepadButton(e.cbutton.button, false); break;
+      case SDL_CONTROLLERAXISMOTION: gamepadAxis(e.caxis.axis, e.caxis.value); break;
       case SDL_WINDOWEVENT:
         // releases that happen while another window has the focus never arrive: let go now
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) letGo();
@@ -587,6 +752,11 @@ struct GameWindow::Impl {
   ObjectId focus_{};
   std::unordered_map<int64_t, int> pointers_;  // pointer (mouse -1, or a finger) -> pad held (-1 / +1)
   bool keyLeft_ = false, keyRight_ = false;
+  ObjectId buttonFocus_{};     // the keys' and the gamepad's focus, ringed while it can be pressed
+  bool controllers_ = false;   // SDL's game controller part is started
+  std::unordered_map<SDL_JoystickID, SDL_GameController*> gamepads_;
+  bool dpadLeft_ = false, dpadRight_ = false;
+  float stickX_ = 0.0f, stickY_ = 0.0f;  // the left stick, -1 … 1
   bool quit_ = false;
   bool vsync_ = false;
   bool paced_ = true;
@@ -623,6 +793,7 @@ bool GameWindow::back() { return impl_->goBackKey(); }
 void GameWindow::letGo() { impl_->letGo(); }
 void GameWindow::redraw() { impl_->redraw_ = true; }
 void GameWindow::onButtonPress(std::function<void()> hook) { impl_->pressHook_ = std::move(hook); }
+GameObject* GameWindow::focusedButton() { return impl_->focusedButton(); }
 SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
 Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }

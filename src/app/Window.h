@@ -16,6 +16,7 @@ struct SDL_Window;
 namespace mv {
 
 class Game;
+class GameObject;
 class Renderer;
 
 /// A window for the headless runner's frames, or null (after one line on `out`) without a
@@ -60,6 +61,9 @@ class GameWindow {
   void letGo();
   /// The next frame is drawn whatever its picture stamp (the page is shown again).
   void redraw();
+  /// The button the keys' (Tab, the arrows) or the gamepad's focus is on, while it can be
+  /// pressed; null when there is none.
+  GameObject* focusedButton();
   /// Called after every press that reached a button (the browser asks for its permissions
   /// only after a player's own press).
   void onButtonPress(std::function<void()> hook);

@@ -8,6 +8,7 @@
 #include "inventory/MoneyUI.h"
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
+#include "menu/ControlsView.h"
 #include "menu/LockerView.h"
 #include "menu/SeasonView.h"
 #include "menu/Selector.h"
@@ -83,6 +84,7 @@ void registerGameComponents(Registry& r, std::shared_ptr<const Catalog> catalog)
   addFromCatalog<ShopView>(r, "ShopView", catalog);
   addFromCatalog<SeasonView>(r, "SeasonView", catalog);
   addFromCatalog<LockerView>(r, "LockerView", catalog);
+  r.add<ControlsView>("ControlsView");
   r.add<AppRate>("AppRate");
   addFromCatalog<SeasonShop>(r, "SeasonShop", catalog);
   r.add<RewardCode>("RewardCode");

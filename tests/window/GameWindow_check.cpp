@@ -398,6 +398,169 @@ TEST_F(GameWindowTest, RunPausesWithEscapeAndGoesBackToTheMenu) {
   EXPECT_EQ(world().sceneName(), "Mainmenu");
 }
 
+TEST_F(GameWindowTest, KeysWalkTheButtonsOfThePanelOnTopWithARingAndEnterPresses) {
+  start("Mainmenu");
+  pointAtWindow();
+  EXPECT_EQ(window_->focusedButton(), nullptr) << "no focus before a key asks for one";
+  const auto focusName = [&] {
+    const GameObject* f = window_->focusedButton();
+    return f ? f->name() : std::string("(none)");
+  };
+  key(XK_Tab);
+  EXPECT_EQ(focusName(), "PlayButton") << "Tab starts at the first button";
+
+  // the ring shows just outside the focused button, and goes with the focus
+  const GameObject* play = findPath("MenuPanel/PlayButton");
+  const UiBox box = window_->renderer().buttonBox(*play);
+  const Vec2 rim = window_->windowPoint({box.cx, box.cy + box.hh + 2.5f});
+  const Picture ringed = picture("window-focus-ring");
+  const Rgba ring{255, 211, 77, 255};
+  EXPECT_LT(distance(ringed.at(static_cast<int>(rim.x), static_cast<int>(rim.y)), ring), 60) << "no ring round the focus";
+  key(XK_Down);
+  EXPECT_EQ(focusName(), "ShowShopSelectorPanel");
+  const Picture moved = picture("window-focus-moved");
+  EXPECT_GT(distance(moved.at(static_cast<int>(rim.x), static_cast<int>(rim.y)), ring), 120) << "the ring stayed behind";
+
+  // Enter presses; the focus then walks only the panel on top
+  key(XK_Return);
+  ASSERT_TRUE(showing("ShopSelectorPanel")) << "Enter did not press the focused button";
+  EXPECT_EQ(window_->focusedButton(), nullptr) << "a focus on a hidden button is no focus";
+  key(XK_Tab);
+  EXPECT_EQ(focusName(), "ShowShopPanel");
+  const GameObject* f = window_->focusedButton();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->parent() ? f->parent()->name() : "", "ShopSelectorPanel");
+  key(XK_Escape);
+  EXPECT_TRUE(showing("MenuPanel"));
+
+  // Shift+Tab from nothing: the last button; Tab from the last wraps to the first
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  key(XK_Tab);
+  XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  frames(2);
+  EXPECT_EQ(focusName(), "QuitButton");
+  key(XK_Tab);
+  EXPECT_EQ(focusName(), "PlayButton");
+
+  // a click takes over from the keys
+  click("MenuPanel/ShowControlsPanel");
+  EXPECT_EQ(window_->focusedButton(), nullptr);
+  EXPECT_TRUE(showing("ControlsPanel")) << "the controls panel does not open";
+  key(XK_Escape);
+  EXPECT_TRUE(showing("MenuPanel"));
+}
+
+/// SDL's virtual gamepad, plugged in while it lives: buttons and the left stick set by hand,
+/// seen by the window as a real one.
+class VirtualGamepad {
+ public:
+  VirtualGamepad() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) stick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualGamepad() {
+    if (stick_) SDL_JoystickClose(stick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+  VirtualGamepad(const VirtualGamepad&) = delete;
+  VirtualGamepad& operator=(const VirtualGamepad&) = delete;
+  bool ok() const { return stick_ != nullptr; }
+  void hold(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0); }
+  void lean(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(stick_, a, v); }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* stick_ = nullptr;
+};
+
+TEST_F(GameWindowTest, AGamepadWalksTheMenuAndPressesWithA) {
+  start("Mainmenu");
+  VirtualGamepad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  frames(3);  // the window opens it
+  const auto tap = [&](SDL_GameControllerButton b) {
+    pad.hold(b, true);
+    frames(2);
+    pad.hold(b, false);
+    frames(2);
+  };
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_NE(window_->focusedButton(), nullptr) << "the d-pad gave no focus";
+  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton");
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton");
+  tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(showing("LevelSelectPanel")) << "A did not press the focused button";
+  tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_TRUE(showing("MenuPanel")) << "B did not go back";
+  // a firm lean of the stick walks once, not once a frame
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  frames(6);
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  frames(2);
+  ASSERT_NE(window_->focusedButton(), nullptr);
+  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton");
+}
+
+TEST_F(GameWindowTest, AGamepadSteersFiresAndPausesARun) {
+  start("EndlessSpace");
+  VirtualGamepad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  frames(3);
+  GameObject* player = world().findWithTag("Spieler");
+  ASSERT_NE(player, nullptr);
+  const auto x = [&] { return player->transform().position().x; };
+
+  // the stick is the touch axis: half a lean, half the sideways speed
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  frames(3);
+  EXPECT_FLOAT_EQ(world().input().axis(Axis::Touch), 1.0f);
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 19660);  // 0.6: (0.6 - 0.2) / 0.8 of the way
+  frames(3);
+  EXPECT_NEAR(world().input().axis(Axis::Touch), 0.5f, 0.01f);
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 3000);  // inside the dead zone
+  frames(3);
+  EXPECT_FLOAT_EQ(world().input().axis(Axis::Touch), 0.0f);
+  const float before = x();
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  frames(20);
+  EXPECT_GT(x(), before + 0.5f) << "the stick did not steer right";
+  pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  // the d-pad steers too, fully
+  pad.hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  frames(3);
+  EXPECT_FLOAT_EQ(world().input().axis(Axis::Touch), -1.0f);
+  pad.hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  frames(3);
+  EXPECT_FLOAT_EQ(world().input().axis(Axis::Touch), 0.0f);
+
+  // A fires as the "Feuer" button does
+  Text* ammo = nullptr;
+  if (GameObject* label = world().find("MunitionsAnzeige")) ammo = label->getComponent<Text>();
+  ASSERT_NE(ammo, nullptr);
+  const std::string had = ammo->text;
+  pad.hold(SDL_CONTROLLER_BUTTON_A, true);
+  frames(2);
+  pad.hold(SDL_CONTROLLER_BUTTON_A, false);
+  frames(2);
+  EXPECT_EQ(std::stoi(ammo->text), std::stoi(had) - 1) << "A did not fire";
+
+  // B pauses, Start resumes
+  pad.hold(SDL_CONTROLLER_BUTTON_B, true);
+  frames(2);
+  pad.hold(SDL_CONTROLLER_BUTTON_B, false);
+  frames(2);
+  EXPECT_TRUE(showing("RunScreen/PausePanel")) << "B did not pause";
+  pad.hold(SDL_CONTROLLER_BUTTON_START, true);
+  frames(2);
+  pad.hold(SDL_CONTROLLER_BUTTON_START, false);
+  frames(2);
+  EXPECT_FALSE(showing("RunScreen/PausePanel")) << "Start did not resume";
+}
+
 TEST_F(GameWindowTest, WideWindowKeepsThePlayAreaAndItsButtons) {
   start("Mainmenu", {}, 1280, 720);
   const Picture wide = picture("window-wide-menu");

@@ -15,6 +15,7 @@ struct StampExtras {
   int targetWidth = 0, targetHeight = 0;  ///< the canvas drawn into, pixels
   bool muted = false;                     ///< the crossed-out speaker
   const GameObject* focus = nullptr;      ///< the text entry that has the keyboard, or null
+  const GameObject* buttonFocus = nullptr;  ///< the button the keyboard's or gamepad's focus is on
   bool padLeft = false, padRight = false; ///< the steering pads held
   bool caretOn = false;                   ///< the caret's blink phase (counts only with a focus)
   /// The looks near the view as the renderer finds them (Renderer::looksNearView), in creation

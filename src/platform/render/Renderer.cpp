@@ -49,6 +49,7 @@ struct Renderer::Impl {
   uint64_t barsDrawn = 0;  // the canvas generation whose bars are black
   bool padLeft = false, padRight = false;
   bool muted = false;
+  const GameObject* buttonFocus = nullptr;  // the keyboard's or gamepad's, ringed
   const GameObject* focus = nullptr;
   std::optional<bool> caret;  // set by the window from its clock; else it blinks with the frames drawn
 };
@@ -103,6 +104,12 @@ void Renderer::setCaretPhase(std::optional<bool> on) { impl_->caret = on; }
 UiBox Renderer::buttonBox(const GameObject& button) { return impl_->layout.buttonBox(button, 1.0f); }
 GameObject* Renderer::textInputAt(World& world, Vec2 ref) { return impl_->layout.textInputAt(world, ref); }
 GameObject* Renderer::buttonAt(World& world, Vec2 ref) { return impl_->layout.buttonAt(world, ref); }
+std::vector<std::pair<GameObject*, UiBox>> Renderer::pressableButtons(World& world) {
+  std::vector<std::pair<GameObject*, UiBox>> out;
+  for (const UiLayout::Placed& p : impl_->layout.pressable(world)) out.emplace_back(p.obj, p.box);
+  return out;
+}
+void Renderer::setButtonFocus(const GameObject* focused) { impl_->buttonFocus = focused; }
 
 void Renderer::advance(World& world, float dt) { impl_->trails.advance(world, dt); }
 
@@ -206,7 +213,10 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     const Text* t = o->getComponent<Text>();
     if (const Button* b = o->getComponent<Button>()) {
       while (next < placed.size() && placed[next].obj != o) ++next;
-      if (next < placed.size()) m.ui.button(c, vp, placed[next], *b, t);
+      if (next < placed.size()) {
+        if (m.buttonFocus == o) m.ui.focusRing(c, vp, placed[next].box);
+        m.ui.button(c, vp, placed[next], *b, t);
+      }
     } else if (const Icon* icon = o->getComponent<Icon>()) {
       m.ui.icon(c, vp, *o, *icon, world);
     } else if (t) {

@@ -49,6 +49,11 @@ class Renderer {
   /// The topmost active button under a reference point, or null; a locked one too (pressing it
   /// says its hint). Below a modal panel nothing is found.
   GameObject* buttonAt(World& world, Vec2 ref);
+  /// The buttons a press can reach now (below a modal panel none), in creation order, with the
+  /// boxes they cover: what a keyboard's or a gamepad's focus walks.
+  std::vector<std::pair<GameObject*, UiBox>> pressableButtons(World& world);
+  /// The button the keyboard's or gamepad's focus is on (a ring is drawn around it), or none.
+  void setButtonFocus(const GameObject* focused);
   /// The box a button covers, reference units (sized around its label).
   UiBox buttonBox(const GameObject& button);
   /// The topmost active text entry (an object with TextInput) under a reference point, or null.

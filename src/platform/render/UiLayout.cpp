@@ -161,6 +161,13 @@ GameObject* UiLayout::buttonAt(World& world, Vec2 ref) {
   return nullptr;
 }
 
+std::vector<UiLayout::Placed> UiLayout::pressable(World& world) {
+  std::vector<Placed> placed = buttons(world);
+  const GameObject* top = modal(uiObjects(world), placed);
+  if (top) std::erase_if(placed, [&](const Placed& p) { return !within(p.obj, top); });
+  return placed;
+}
+
 GameObject* UiLayout::textInputAt(World& world, Vec2 ref) {
   const std::vector<GameObject*>& objs = world.objectsOfType(world.registry().find<TextInput>());
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {

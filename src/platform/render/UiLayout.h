@@ -46,6 +46,9 @@ class UiLayout {
   /// The topmost shown button under a reference point (a locked one too), outside a modal
   /// panel's reach nothing; null when none.
   GameObject* buttonAt(World& world, Vec2 ref);
+  /// The buttons a press can reach now, with their boxes, in creation order: every shown one, or
+  /// with a modal panel on top only those on it (what a keyboard's focus walks).
+  std::vector<Placed> pressable(World& world);
   /// The topmost shown text entry under a reference point, or null.
   GameObject* textInputAt(World& world, Vec2 ref);
 

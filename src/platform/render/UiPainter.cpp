@@ -32,6 +32,15 @@ float toX(const Viewport& vp, float x) { return vp.x + vp.w * 0.5f + x * vp.scal
 float toY(const Viewport& vp, float y) { return vp.y + vp.h * 0.5f - y * vp.scale; }
 }  // namespace
 
+void UiPainter::focusRing(Canvas& c, const Viewport& vp, const UiBox& box) {
+  // drawn under the button: what shows of it is a bright rim around the button's own
+  const float cx = toX(vp, box.cx), cy = toY(vp, box.cy);
+  const float grow = 5 * vp.scale;
+  const float hw = box.hw * vp.scale + grow, hh = box.hh * vp.scale + grow;
+  const float rad = std::min(hh, 16.0f * vp.scale + grow);
+  c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, rad, {255, 211, 77, 255});
+}
+
 void UiPainter::button(Canvas& c, const Viewport& vp, const UiLayout::Placed& placed, const Button& b, const Text* label) {
   const UiBox box = placed.box;
   const float cx = toX(vp, box.cx), cy = toY(vp, box.cy);

@@ -39,6 +39,8 @@ class UiPainter {
   void backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b);
   void banner(Canvas& c, const Viewport& vp, const BannerMessage& m);
   void muted(Canvas& c, const Viewport& vp);
+  /// The keyboard's or gamepad's focus: a bright rim around a button's box (drawn before it).
+  void focusRing(Canvas& c, const Viewport& vp, const UiBox& box);
   void pad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left);
 
  private:
