@@ -36,9 +36,10 @@ namespace {
 
 /// The button a gamepad's A presses in a run (as the "Feuer" button: bought shots first).
 constexpr const char* kFireButton = "ShootButton";
-/// How far a stick must lean before it counts, and where a lean walks a menu's focus.
+/// How far a stick must lean before it counts, and how far a lean walks a menu's focus (once;
+/// again after it came back inside).
 constexpr float kStickDeadZone = 0.2f;
-constexpr float kStickStep = 0.6f, kStickRearm = 0.3f;
+constexpr float kStickStep = 0.6f;
 
 /// Removes the last UTF-8 code point.
 void popCodePoint(std::string& s) {
