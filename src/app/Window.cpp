@@ -795,6 +795,13 @@ void GameWindow::letGo() { impl_->letGo(); }
 void GameWindow::redraw() { impl_->redraw_ = true; }
 void GameWindow::onButtonPress(std::function<void()> hook) { impl_->pressHook_ = std::move(hook); }
 GameObject* GameWindow::focusedButton() { return impl_->focusedButton(); }
+GameObject* GameWindow::textEntryAt(Vec2 at) { return impl_->renderer_->textInputAt(impl_->world(), impl_->toReference(at.x, at.y)); }
+bool GameWindow::replaceTyped(const std::string& text) {
+  GameObject* o = impl_->typingInto();
+  if (!o) return false;
+  o->getComponent<TextInput>()->replace(text);
+  return true;
+}
 SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
 Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }

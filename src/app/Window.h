@@ -6,6 +6,7 @@
 #include <functional>  // Required for: std::function
 #include <iosfwd>      // Required for: std::ostream
 #include <memory>      // Required for: std::unique_ptr
+#include <string>      // Required for: std::string
 
 #include "app/Options.h"
 #include "app/RunViewer.h"
@@ -64,6 +65,12 @@ class GameWindow {
   /// The button the keys' (Tab, the arrows) or the gamepad's focus is on, while it can be
   /// pressed; null when there is none.
   GameObject* focusedButton();
+  /// The text entry under a window point, or null (a page asks before it opens a phone's
+  /// keyboard for it).
+  GameObject* textEntryAt(Vec2 at);
+  /// The whole text of the entry that has the keyboard, as a phone's keyboard typed it; false
+  /// when no entry has it.
+  bool replaceTyped(const std::string& text);
   /// Called after every press that reached a button (the browser asks for its permissions
   /// only after a player's own press).
   void onButtonPress(std::function<void()> hook);

@@ -366,6 +366,25 @@ async function otherScreens(browser) {
     check(`${s.name}: the menu sits in the middle of the screen`, Math.abs(p.buttons.PlayButton[0] - s.width / 2) < 2,
           `"Spielen" at x ${p.buttons.PlayButton[0]} of ${s.width}`);
     await page.screenshot({ path: path.join(opts.work, `page-${s.name}.png`) });
+    if (s.isMobile) {
+      // the reward code on a phone: a finger on the entry opens the phone's keyboard (a field of
+      // the page's), and what it types is the entry's text, once
+      await tap(page, 'ShowRewardCodePanel');
+      const q = await until(page, (r) => r.entries.CodeText, 2000);
+      await page.touchscreen.tap(q.entries.CodeText[0], q.entries.CodeText[1]);
+      await sleep(100);
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      await page.keyboard.type('MOND42');
+      await sleep(100);
+      await page.keyboard.press('Backspace');
+      await sleep(100);
+      const typed = await probe(page, '', 'CodeText');
+      check(`${s.name}: a finger on the code's entry opens the keyboard, and what it types shows`,
+            focused === 'typing' && typed.labels.CodeText === 'MOND4', `focus on #${focused}, entry "${typed.labels.CodeText}"`);
+      await page.keyboard.press('Escape');
+      const back = await until(page, (r) => r.buttons.PlayButton, 2000);
+      check(`${s.name}: Escape on the phone's keyboard goes back`, back !== null);
+    }
     await tap(page, 'PlayButton');
     await tap(page, 'EndlessSpaceButton');
     p = await until(page, (q) => q.scene === 'EndlessSpace' && q.player, 5000);

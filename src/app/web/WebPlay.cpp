@@ -31,6 +31,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 
 namespace mv {
 namespace {
@@ -214,8 +215,24 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
   mv::keepSaved(true, "hidden");
 }
 
+/// A finger lifted at (x, y), CSS pixels of the canvas: whether a text entry lies there, and its
+/// text — {"entry":true,"text":"…"} or {"entry":false}. The page then opens the phone's keyboard
+/// in that same touch (browsers open it only within one).
+EMSCRIPTEN_KEEPALIVE const char* morvalon_page_entry_at(float x, float y) {
+  static std::string out;
+  mv::GameObject* o = page && !page->ended && page->game->running() ? page->window->textEntryAt({x, y}) : nullptr;
+  const mv::Text* t = o ? o->getComponent<mv::Text>() : nullptr;
+  out = t ? "{\"entry\":true,\"text\":" + mv::jsonText(t->text) + "}" : "{\"entry\":false}";
+  return out.c_str();
+}
+
+/// What the phone's keyboard has typed into the entry that has the keyboard, all of it.
+EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_text(const char* text) {
+  if (page && !page->ended && page->game->running()) page->window->replaceTyped(text ? text : "");
+}
+
 /// What the page's tests read: the scene, the frames and their times, where the player, the
-/// steering pads and every showing button are (in CSS pixels of the canvas), the label texts of `labels` and the
+/// steering pads, every showing button and text entry are (in CSS pixels of the canvas), the label texts of `labels` and the
 /// stored values of `keys` (both comma-separated names). The text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const char* labels) {
   static std::string out;
@@ -253,6 +270,14 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     const mv::UiBox box = page->window->renderer().buttonBox(*o);
     const mv::Vec2 at = page->window->windowPoint({box.cx, box.cy});
+    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":[" << at.x << "," << at.y << "]";
+    first = false;
+  }
+  j << "},\"entries\":{";
+  first = true;
+  for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::TextInput>())) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    const mv::Vec2 at = page->window->windowPoint(o->transform().position().xy());
     j << (first ? "" : ",") << mv::jsonText(o->name()) << ":[" << at.x << "," << at.y << "]";
     first = false;
   }

@@ -313,7 +313,49 @@
     };
     ['pointerdown', 'touchend', 'keydown'].forEach(function (t) { window.addEventListener(t, unlock, true); });
     el('ended-again').addEventListener('click', function () { window.location.reload(); });
+    typingWithAPhonesKeyboard();
     el('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  }
+
+  // A phone has no keys: a finger on the game's text entry (the reward code) opens the phone's
+  // keyboard on a hidden field, within that same touch (browsers open it only then), and
+  // whatever the field holds is the entry's text. While the field has the keys, the game's own
+  // key handling does not see them (this listener is the window's first), so nothing is typed
+  // twice; Enter closes the keyboard, Escape goes back as it always does.
+  function typingWithAPhonesKeyboard() {
+    var field = el('typing');
+    var typing = function () { return document.activeElement === field; };
+    el('canvas').addEventListener('touchend', function (e) {
+      if (!Module._morvalon_page_entry_at) return;
+      var t = e.changedTouches[0];
+      var box = el('canvas').getBoundingClientRect();
+      var at = JSON.parse(Module.ccall('morvalon_page_entry_at', 'string', ['number', 'number'],
+                                       [t.clientX - box.left, t.clientY - box.top]));
+      if (at.entry) {
+        field.value = at.text;
+        field.focus({ preventScroll: true });
+      } else if (typing()) {
+        field.blur();
+      }
+    });
+    field.addEventListener('input', function () {
+      Module.ccall('morvalon_page_entry_text', null, ['string'], [field.value]);
+    });
+    ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+      window.addEventListener(type, function (e) {
+        if (!typing()) return;
+        e.stopImmediatePropagation();
+        if (type !== 'keydown') return;
+        if (e.key === 'Enter' || e.key === 'Tab') {
+          e.preventDefault();
+          field.blur();
+        } else if (e.key === 'Escape') {
+          e.preventDefault();
+          field.blur();
+          if (Module._morvalon_page_back) Module._morvalon_page_back();
+        }
+      }, true);
+    });
   }
 
   var tag = document.createElement('script');
