@@ -346,6 +346,30 @@ async function saves() {
   await browser.close();
 }
 
+// --- what the page says when the browser lacks something ---------------------------------------
+
+async function without(browser) {
+  const cases = [
+    { what: 'WebAssembly', hide: () => { delete window.WebAssembly; }, says: /ihm fehlt WebAssembly/, plays: false },
+    { what: 'IndexedDB', hide: () => { Object.defineProperty(window, 'indexedDB', { get: () => undefined }); }, says: /keinen dauerhaften Speicher/, plays: true },
+  ];
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
+    await page.evaluateOnNewDocument(c.hide);
+    await page.goto(opts.url, { waitUntil: 'load' });
+    const said = await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 }).then(
+      () => page.$eval('#notice-text', (e) => e.textContent), () => '');
+    let plays = false;
+    if (c.plays) plays = await booted(page).then(() => true, () => false);
+    check(`without ${c.what} the page says so in German${c.plays ? ' and the game plays on' : ''}`,
+          c.says.test(said) && plays === c.plays, said || 'nothing said');
+    if (c.what === 'IndexedDB') await page.screenshot({ path: path.join(opts.work, 'page-no-storage.png') });
+    await context.close();
+  }
+}
+
 // --- other screens: a phone (small, dense, upright) and a wide desktop window -------------------
 
 const screens = [
@@ -407,6 +431,7 @@ async function otherScreens(browser) {
     if (!opts.only || opts.only === 'page') {
       await game(browser);
       await otherScreens(browser);
+      await without(browser);
     }
   } catch (e) {
     check('the page tests ran to their end', false, e.stack);
