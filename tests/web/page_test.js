@@ -193,6 +193,24 @@ async function game(browser) {
   const diff = await difference(page, shot, reference, 24);
   check('the page shows the menu as the headless renderer draws it', diff.share < 0.01,
         diff.size || `${(diff.share * 100).toFixed(2)} % of the pixels differ`);
+  // the menu left alone: the page's main thread busy how much of the time (a figure)
+  const m0 = await page.metrics();
+  const w0 = Date.now();
+  await sleep(5000);
+  const m1 = await page.metrics();
+  const idle = (m1.TaskDuration - m0.TaskDuration) / ((Date.now() - w0) / 1000);
+  figures.idleMenuMainThread = idle;
+  // and an empty page's frames beside it, for what the browser's own frame loop costs
+  const blank = await context.newPage();
+  await blank.evaluate(() => { const f = () => requestAnimationFrame(f); f(); });
+  const b0 = await blank.metrics();
+  await sleep(3000);
+  const b1 = await blank.metrics();
+  const loop = (b1.TaskDuration - b0.TaskDuration) / 3;
+  await blank.close();
+  figures.idleEmptyPageMainThread = loop;
+  console.log(`# the menu left alone: the page's main thread busy ${(idle * 100).toFixed(1)} % of the time ` +
+              `(an empty page's frame loop: ${(loop * 100).toFixed(1)} %)`);
   const storage = await page.evaluate('window.morvalon.storage');
   check('the save lives on IndexedDB', storage === 'indexeddb', storage);
 

@@ -52,7 +52,7 @@ EM_JS(void, mv_page_ask_notifications, (), {
 
 /// Counts-only frames reach the storage at most this often.
 constexpr double kSyncEveryMs = 3000.0;
-/// The frame times kept for the page's figures (about ten seconds).
+/// The frame times kept for the page's figures (about ten seconds of the current scene).
 constexpr std::size_t kFrameTimes = 600;
 
 /// Escapes `s` for a JSON string.
@@ -82,6 +82,7 @@ struct Page {
   std::unique_ptr<GameWindow> window;
   std::vector<float> frameMs;  // the last kFrameTimes frames' simulation and drawing, a ring
   std::size_t nextTime = 0;
+  std::string timesOf;        // the scene whose frames frameMs holds
   uint64_t frames = 0;
   bool firstFrameSaid = false;
   bool askedNotifications = false;
@@ -133,6 +134,12 @@ void frame() {
   if (!alive) {
     end();
     return;
+  }
+  // the figures are the scene's: a run's frames are not averaged with the menu's
+  if (const std::string& scene = page->game->world().sceneName(); scene != page->timesOf) {
+    page->timesOf = scene;
+    page->frameMs.clear();
+    page->nextTime = 0;
   }
   if (page->frameMs.size() < kFrameTimes) page->frameMs.push_back(static_cast<float>(ms));
   else page->frameMs[page->nextTime] = static_cast<float>(ms);
