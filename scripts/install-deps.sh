@@ -12,6 +12,9 @@ packages=(
   # clang with its sanitizer and libFuzzer runtimes, and the symbolizer (scripts/fuzz.sh). Not
   # clang-14: it lacks __builtin_source_location, which libstdc++ 12's <source_location> needs.
   clang-16 libclang-rt-16-dev llvm-16
+  # the Debian package (scripts/package.sh): CPack finds its dependencies with dpkg-shlibdeps,
+  # which needs `file`; the desktop entry is checked with desktop-file-validate
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

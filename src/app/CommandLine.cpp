@@ -1,56 +1,165 @@
-// CommandLine.cpp — reading the arguments, describing the scenes, running a script.
+// CommandLine.cpp — reading the arguments, the usage, the help and the version, describing the
+// scenes, running a script.
 #include "app/CommandLine.h"
 
-#include <exception>  // Required for: std::exception
-#include <fstream>    // Required for: std::ifstream
-#include <iostream>   // Required for: std::cin, std::cerr
+#include <cstdint>   // Required for: uint64_t, UINT64_MAX
+#include <fstream>   // Required for: std::ifstream
+#include <iostream>  // Required for: std::cin, std::cerr
 
 #include "app/ScenarioRunner.h"
 #include "app/SceneDocs.h"
 #include "game/GameComponents.h"
 #include "platform/EngineComponents.h"
 
+#ifndef MORVALON_VERSION
+#error "MORVALON_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
 namespace mv {
+
+namespace {
+
+enum class Flag { Headless, Script, Window, Save, Seed, Assets, Log, DescribeScenes, DescribeCommands, Version, Help };
+
+/// One flag: how it is written, the value it takes and what it does. The parser, --help and the
+/// manual page (made from --help by the build) all come from these rows.
+struct FlagRow {
+  Flag flag;
+  const char* name;
+  const char* alias = nullptr;     ///< a second spelling ("-h")
+  const char* value = nullptr;     ///< the value's placeholder; none: the flag takes no value
+  const char* needs = nullptr;     ///< what a missing value is called in the message ("a file")
+  const char* help = nullptr;      ///< what it does, one line
+  const char* pageHelp = nullptr;  ///< the same in the browser's build; none: as `help`; "": not there
+};
+
+const FlagRow kFlags[] = {
+    {.flag = Flag::Headless, .name = "--headless", .help = "run without a window (needs --script)",
+     .pageHelp = "run without the canvas (needs --script)"},
+    {.flag = Flag::Script, .name = "--script", .value = "FILE|-", .needs = "a file",
+     .help = "run the scenario script FILE on the simulated clock (\"-\": standard input)"},
+    {.flag = Flag::Window, .name = "--window", .help = "with --script: show the run's frames in a window too",
+     .pageHelp = ""},
+    {.flag = Flag::Save, .name = "--save", .value = "PATH", .needs = "a path",
+     .help = "the save file (default: $XDG_DATA_HOME/morvalon/save.db; a script: a fresh one)",
+     .pageHelp = "the save file (default: the one kept in the browser; a script: a fresh one)"},
+    {.flag = Flag::Seed, .name = "--seed", .value = "N", .needs = "a number",
+     .help = "the random seed, a whole number (default: the game's own)"},
+    {.flag = Flag::Assets, .name = "--assets", .value = "DIR", .needs = "a folder",
+     .help = "the assets folder (default: $MORVALON_ASSETS, else the installed one, else ./assets)",
+     .pageHelp = "the assets folder (default: the one packed into the page, /assets)"},
+    {.flag = Flag::Log, .name = "--log", .value = "FILE", .needs = "a file", .help = "also write the debug log to FILE"},
+    {.flag = Flag::DescribeScenes, .name = "--describe-scenes",
+     .help = "print every scene's objects and wiring (docs/scenes.md) and exit"},
+    {.flag = Flag::DescribeCommands, .name = "--describe-commands",
+     .help = "print the script commands (docs/runner.md) and exit"},
+    {.flag = Flag::Version, .name = "--version", .help = "print \"morvalon VERSION\" and exit"},
+    {.flag = Flag::Help, .name = "--help", .alias = "-h", .help = "print this help and exit"},
+};
+
+const FlagRow* findFlag(const std::string& a) {
+  for (const FlagRow& row : kFlags)
+    if (a == row.name || (row.alias && a == row.alias)) return &row;
+  return nullptr;
+}
+
+const char* helpOf(const FlagRow& row, FrontEnd front) {
+  return front == FrontEnd::Page && row.pageHelp ? row.pageHelp : row.help;
+}
+
+/// A seed: decimal digits only, and no more than 64 bits hold (std::stoull alone would take
+/// "-1" as 2^64 - 1, and " 7").
+std::optional<uint64_t> readSeed(const std::string& s) {
+  if (s.empty() || s.size() > 20) return std::nullopt;
+  uint64_t v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(ch - '0');
+    if (v > (UINT64_MAX - digit) / 10) return std::nullopt;
+    v = v * 10 + digit;
+  }
+  return v;
+}
+
+}  // namespace
 
 CommandLine readCommandLine(int argc, char** argv, std::filesystem::path assets) {
   CommandLine c;
   c.options.assets = std::move(assets);
-  for (int i = 1; i < argc && c.problem.empty() && !c.help; ++i) {
+  for (int i = 1; i < argc && c.problem.empty() && !c.help && !c.version; ++i) {
     const std::string a = argv[i];
-    auto next = [&](const char* what) -> std::optional<std::string> {
-      if (i + 1 < argc) return std::string(argv[++i]);
-      c.problem = a + " needs " + what;
-      c.withUsage = false;
-      return std::nullopt;
-    };
-    if (a == "--headless") c.headless = true;
-    else if (a == "--describe-scenes") c.describeScenes = true;
-    else if (a == "--describe-commands") c.describeCommands = true;
-    else if (a == "--window") c.window = true;
-    else if (a == "--script") c.script = next("a file");
-    else if (a == "--save") {
-      if (auto v = next("a path")) c.options.save = *v;
-    } else if (a == "--assets") {
-      if (auto v = next("a folder")) c.options.assets = *v;
-    } else if (a == "--log") {
-      if (auto v = next("a file")) c.options.logFile = *v;
-    } else if (a == "--seed") {
-      const std::optional<std::string> s = next("a number");
-      if (!s) break;
-      try {
-        std::size_t used = 0;
-        c.options.seed = std::stoull(*s, &used);
-        if (used != s->size()) c.problem = "--seed needs a number";
-      } catch (const std::exception&) {
-        c.problem = "--seed needs a number";
-      }
-    } else if (a == "--help" || a == "-h") {
-      c.help = true;
-    } else {
+    const FlagRow* row = findFlag(a);
+    if (!row) {
       c.problem = "unknown argument " + a;
+      break;
+    }
+    std::string v;
+    if (row->value) {
+      if (i + 1 >= argc) {
+        c.problem = a + " needs " + row->needs;
+        break;
+      }
+      v = argv[++i];
+    }
+    switch (row->flag) {
+      case Flag::Headless: c.headless = true; break;
+      case Flag::Script: c.script = v; break;
+      case Flag::Window: c.window = true; break;
+      case Flag::Save: c.options.save = v; break;
+      case Flag::Assets: c.options.assets = v; break;
+      case Flag::Log: c.options.logFile = v; break;
+      case Flag::Seed:
+        c.options.seed = readSeed(v);
+        if (!c.options.seed) c.problem = "--seed needs a number";
+        break;
+      case Flag::DescribeScenes: c.describeScenes = true; break;
+      case Flag::DescribeCommands: c.describeCommands = true; break;
+      case Flag::Version: c.version = true; break;
+      case Flag::Help: c.help = true; break;
     }
   }
   return c;
+}
+
+const char* programVersion() { return MORVALON_VERSION; }
+
+std::string versionLine() { return std::string("morvalon ") + programVersion(); }
+
+void printUsage(std::ostream& out, FrontEnd front) {
+  if (front == FrontEnd::Page) {
+    out << "usage: morvalon [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
+        << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
+  } else {
+    out << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
+        << "       morvalon --headless --script FILE|- [--window] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
+  }
+  out << "       morvalon --describe-scenes [--assets DIR]\n"
+      << "       morvalon --describe-commands\n"
+      << "       morvalon --version | --help\n";
+}
+
+void printHelp(std::ostream& out, FrontEnd front) {
+  out << versionLine() << " - steer your planet through space: a 2D arcade game\n"
+      << (front == FrontEnd::Page ? "In the page it plays in the canvas; with --script it runs a scenario script.\n"
+                                  : "Without arguments it plays in a window (without a display: a short headless\n"
+                                    "demo); with --script it runs a scenario script.\n")
+      << "\n";
+  printUsage(out, front);
+  out << "\noptions:\n";
+  for (const FlagRow& row : kFlags) {
+    const char* text = helpOf(row, front);
+    if (!*text) continue;
+    std::string spelled = row.alias ? std::string(row.alias) + ", " + row.name : std::string(row.name);
+    if (row.value) spelled += std::string(" ") + row.value;
+    // two spaces at least between the flag and its text: the manual page is cut from this there
+    out << "  " << spelled << std::string(spelled.size() < 20 ? 22 - spelled.size() : 2, ' ') << text << "\n";
+  }
+}
+
+int usageError(const std::string& why, FrontEnd front) {
+  std::cerr << "morvalon: " << why << "\n";
+  printUsage(std::cerr, front);
+  return 2;
 }
 
 int describeScenesCommand(const ProgramOptions& options, std::ostream& out) {

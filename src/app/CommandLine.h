@@ -1,6 +1,6 @@
 // CommandLine.h — the program's arguments, read the same way by every build (the desktop's and
-// the browser's), and the two things every build can do without a window: describe the scenes
-// and run a scenario script.
+// the browser's), its usage, help and version, and the two things every build can do without a
+// window: describe the scenes and run a scenario script.
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path
@@ -13,21 +13,37 @@
 
 namespace mv {
 
+/// Which program reads the arguments: the desktop's (a window of its own) or the browser page's.
+enum class FrontEnd { Desktop, Page };
+
 struct CommandLine {
   bool headless = false;          ///< --headless
   bool describeScenes = false;    ///< --describe-scenes
   bool describeCommands = false;  ///< --describe-commands
   bool window = false;            ///< --window: the runner shows its frames in a window too
   bool help = false;              ///< --help or -h
+  bool version = false;           ///< --version
   std::optional<std::string> script;  ///< --script FILE, "-" for standard input
   ProgramOptions options;
-  /// Not empty: the arguments cannot be used; said with the usage when `withUsage`, else alone.
+  /// Not empty: the arguments cannot be used (an unknown flag, a flag without its value, a bad
+  /// number); the program says it with the usage and exits with 2.
   std::string problem;
-  bool withUsage = true;
 };
 
-/// Reads the arguments; `assets` is the folder used unless --assets names another.
+/// Reads the arguments; `assets` is the folder used unless --assets names another. Reading stops
+/// at the first problem, and at --help or --version (what follows them is not looked at).
 CommandLine readCommandLine(int argc, char** argv, std::filesystem::path assets);
+
+/// The program's version as the build names it (the project's version in CMakeLists.txt).
+const char* programVersion();
+/// "morvalon VERSION", what --version prints.
+std::string versionLine();
+/// The ways to start the program, one line each ("usage: morvalon ...").
+void printUsage(std::ostream& out, FrontEnd front);
+/// --help: what the program is, the usage, then every flag on a line of its own.
+void printHelp(std::ostream& out, FrontEnd front);
+/// "morvalon: WHY" and the usage on standard error; returns 2, the exit code for bad arguments.
+int usageError(const std::string& why, FrontEnd front);
 
 /// Prints every scene's objects and wiring (docs/scenes.md); 0, or 2 with the reason on
 /// standard error.

@@ -79,7 +79,9 @@ class Game {
   void tellSaveProblem(const SaveProblem& problem);
 };
 
-/// Where the assets are: $MORVALON_ASSETS, else ./assets, else the folder the build knows.
+/// Where the assets are: $MORVALON_ASSETS, else those of an installed program
+/// (PREFIX/share/morvalon/assets for PREFIX/bin/morvalon, found through /proc/self/exe), else
+/// ./assets, else the folder the build knows.
 std::filesystem::path defaultAssetsFolder();
 /// World settings read from the config ("physics": {"activeRadius", "unitsPerMeter", "gravity"}).
 bool readWorldSettings(const Value& config, WorldSettings& out, std::string& error);

@@ -6,6 +6,7 @@
 //                                     a scenario script on the simulated clock, no canvas
 //   morvalon.js --describe-scenes [--assets DIR]
 //   morvalon.js --describe-commands
+//   morvalon.js --version | --help
 // Under node, `--script -` reads the script from standard input.
 #include <filesystem>  // Required for: std::filesystem::exists
 #include <iostream>    // Required for: std::cout, std::cerr
@@ -19,37 +20,29 @@ namespace {
 // Where the build packs assets/ (--preload-file assets@/assets).
 constexpr const char* kPackedAssets = "/assets";
 
-int usage(const char* why) {
-  std::cerr << "morvalon: " << why << "\n"
-            << "usage: morvalon [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
-            << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
-            << "       morvalon --describe-scenes [--assets DIR]\n"
-            << "       morvalon --describe-commands\n";
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr mv::FrontEnd kFront = mv::FrontEnd::Page;
   const mv::CommandLine c = mv::readCommandLine(argc, argv, kPackedAssets);
-  if (!c.problem.empty()) {
-    if (c.withUsage) return usage(c.problem.c_str());
-    std::cerr << "morvalon: " << c.problem << "\n";
-    return 2;
-  }
+  if (!c.problem.empty()) return mv::usageError(c.problem, kFront);
   if (c.help) {
-    usage("help");
+    mv::printHelp(std::cout, kFront);
     return 0;
   }
-  if (c.window) return usage("unknown argument --window");  // the page is the window
+  if (c.version) {
+    std::cout << mv::versionLine() << "\n";
+    return 0;
+  }
+  if (c.window) return mv::usageError("unknown argument --window", kFront);  // the page is the window
   if (c.describeCommands) {
     mv::describeCommands(std::cout);
     return 0;
   }
   if (!std::filesystem::exists(c.options.assets / "scenes"))
-    return usage(("no assets folder at " + c.options.assets.string()).c_str());
+    return mv::usageError("no assets folder at " + c.options.assets.string(), kFront);
   if (c.describeScenes) return mv::describeScenesCommand(c.options, std::cout);
   if (c.script) return mv::runScriptCommand(c.options, *c.script, std::cout);
-  if (c.headless) return usage("--headless needs --script FILE|-");
+  if (c.headless) return mv::usageError("--headless needs --script FILE|-", kFront);
   return mv::playInPage(c.options, std::cout);
 }
