@@ -50,6 +50,15 @@ std::string forThePlayer(const SaveProblem& p) {
   const std::string lost = " – dein Fortschritt geht beim Beenden verloren.";
   switch (p.kind) {
     case Kind::MovedAside:
+      if (p.kept > 0) {  // damaged, but what was intact goes on
+        const std::string kept =
+            p.kept == 1 ? "1 unversehrten Eintrag" : std::to_string(p.kept) + " unversehrte Einträge";
+        const std::string dropped = p.dropped == 0   ? ""
+                                    : p.dropped == 1 ? "; 1 beschädigter fehlt"
+                                                     : "; " + std::to_string(p.dropped) + " beschädigte fehlen";
+        return "Dein Spielstand " + file + " war beschädigt und wurde nach " + shown(p.movedTo) +
+               " verschoben. Der neue Spielstand übernimmt " + kept + dropped + ".";
+      }
       return "Dein Spielstand " + file + " war nicht lesbar und wurde nach " + shown(p.movedTo) +
              " verschoben. Ein neuer Spielstand beginnt.";
     case Kind::NotSaved: {
@@ -170,6 +179,15 @@ void Game::crash() {
 
 std::filesystem::path defaultAssetsFolder() {
   if (const char* env = std::getenv("MORVALON_ASSETS"); env && *env) return env;
+  // An installed program (PREFIX/bin/morvalon) carries its assets in PREFIX/share/morvalon/assets,
+  // wherever PREFIX is; from the build folder that place does not exist and the search goes on.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && self.is_absolute()) {
+    const std::filesystem::path installed =
+        (self.parent_path().parent_path() / "share" / "morvalon" / "assets").lexically_normal();
+    if (std::filesystem::exists(installed / "scenes", ec)) return installed;
+  }
   if (std::filesystem::exists("assets/scenes")) return "assets";
 #ifdef MORVALON_DEFAULT_ASSETS
   return MORVALON_DEFAULT_ASSETS;

@@ -4,6 +4,7 @@
 // that cost nothing (a slower journal, a failed checkpoint the log covers) are log lines only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,7 @@ namespace mv {
 
 struct SaveProblem {
   enum class Kind : uint8_t {
-    MovedAside,        ///< `file` was not a readable store: moved to `movedTo`, a fresh store begins
+    MovedAside,        ///< `file` was not a readable store or damaged: moved to `movedTo`, a fresh store begins
     NotSaved,          ///< `file` cannot be used: progress is kept in memory only
     ChangedElsewhere,  ///< unusable at start, and written by another game since: memory only
     NowSaved,          ///< unusable at start, writable now: the whole session is saved there
@@ -25,6 +26,10 @@ struct SaveProblem {
   std::filesystem::path file;     ///< the save file
   std::filesystem::path movedTo;  ///< where the unreadable file went; empty when it was not moved
   std::string detail;             ///< why, in the system's or SQLite's words; may be empty
+  /// MovedAside of a damaged store: the values whose checksums held, which the fresh store
+  /// starts with, and the values read that were dropped. Both 0 for a file that was no store.
+  std::size_t kept = 0;
+  std::size_t dropped = 0;
 };
 
 /// Receives each problem once, on the thread that owns the store, right after its log line.

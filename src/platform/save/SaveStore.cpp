@@ -246,7 +246,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
   store->problems_ = std::move(problems);
   if (!store->writer_) {
     store->retry_ = file;
-    store->foundAtOpen_ = opened.entries;
+    // Values carried over from a damaged file that the fresh one did not take: it holds none.
+    if (!opened.unwritten) store->foundAtOpen_ = opened.entries;
     std::sort(store->foundAtOpen_.begin(), store->foundAtOpen_.end());
   }
   store->values_.reserve(opened.entries.size());

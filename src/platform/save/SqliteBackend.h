@@ -1,5 +1,6 @@
 // SqliteBackend.h — the save store's SQLite file: opening it (moving aside a file that is not a
-// readable store), loading its rows and writing batches, each in one transaction.
+// readable store or whose checksums do not hold), loading its rows and writing batches, each in
+// one transaction with the checksums that go with it (SaveChecksum.h).
 // Needs SQLite 3.24 or newer. One thread at a time uses an instance: the opener, then the writer.
 #pragma once
 
@@ -13,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
+#include "platform/save/SaveChecksum.h"
 #include "platform/save/SaveProblem.h"
 
 struct sqlite3;
@@ -36,6 +39,9 @@ class SqliteBackend {
   struct Opened {
     std::unique_ptr<SqliteBackend> backend;                ///< null when nothing can be saved
     std::vector<std::pair<std::string, int32_t>> entries;  ///< the rows the file held, by key
+    /// The entries were carried over from a damaged file but are not in the file now (the fresh
+    /// one could not be written): the file holds no values.
+    bool unwritten = false;
   };
 
   // open() creates the folder and the file as needed. A file that is not a readable store is
@@ -43,6 +49,10 @@ class SqliteBackend {
   // locked by another process) is left alone and the backend is null. Each such event is one
   // line through `log`, and those the player must know also go to `problems` after their line.
   // A cleanly closed store in a read-only folder still yields its entries.
+  //
+  // Checksums: a file whose checksums do not hold is moved aside like one that is not a store,
+  // and the values whose own checksums hold are carried over into the fresh file (they are the
+  // entries). A file written before the checksums is trusted and given them, in one transaction.
 
   /// Opens or creates the store at `file`; see above for what happens to files it cannot use.
   static Opened open(const std::filesystem::path& file, const SaveLog& log, const SaveProblems& problems = {});
@@ -68,6 +78,11 @@ class SqliteBackend {
   SqliteBackend(sqlite3* db, std::filesystem::path file);
   bool prepare();
   static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  /// Inside an open transaction: writes the batch with its checksums and commits. On failure
+  /// rolls back, the file and the sums alike.
+  std::optional<SqliteError> writeAndCommit(const SaveBatch& batch);
+  /// Puts the sums back as they were before the batch that failed.
+  void forgetBatch();
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
@@ -78,6 +93,20 @@ class SqliteBackend {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
+  sqlite3_stmt* setBalance_ = nullptr;
+
+  // What every row in the file adds to the store's sum (which is 0), so a transaction knows
+  // what the rows it replaces took out of it without reading them back.
+  KeyMap<RowSum> sums_;
+  // For rolling back a failed transaction: the sums before a clear, and each change's before.
+  struct Undo {
+    const std::string* key;  // the batch's key, or a row's in sums_ (the balance, undone first)
+    std::optional<RowSum> before;
+  };
+  KeyMap<RowSum> cleared_;
+  bool clearedNow_ = false;
+  std::vector<Undo> undo_;
+  std::vector<uint64_t> checksums_;  // the batch's new row checksums, by change
 };
 
 }  // namespace mv

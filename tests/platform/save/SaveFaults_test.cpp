@@ -2,7 +2,8 @@
 // writes after so many bytes), a write-ahead log that was deleted, cut short or damaged after a
 // kill, and a database file cut short or with bytes flipped at a thousand random places. The
 // game never crashes, says what happened and where, keeps its values in memory and retries; a
-// file it cannot read is moved aside with its exact bytes, never deleted or overwritten.
+// file it cannot read, or whose checksums do not hold, is moved aside with its exact bytes, never
+// deleted or overwritten, and every value that could be read intact goes on in the fresh one.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +106,12 @@ TEST_F(SaveFaults, FullDiskKeepsTheGameInMemoryAndEverythingArrivesOnceThereIsRo
     EXPECT_EQ(peek.text("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(peek.rows(), store->entries());
     EXPECT_EQ(store->savedCount(), store->commitCount());
+    // The failed transactions took nothing out of the checksums: the file opens as healthy.
+    const auto entries = store->entries();
+    store.reset();
+    const size_t told = lines.size();
+    EXPECT_EQ(open()->entries(), entries);
+    EXPECT_EQ(lines.size(), told) << lines.back();
   }
 }
 
@@ -193,6 +201,32 @@ TEST_F(SaveFaults, DamagedOrMissingLogLeavesAnEarlierWholeFrame) {
 
 // ---- a damaged database file -----------------------------------------------------------------
 
+// The rows plain SQLite still reads from a copy of `bytes`, front to back, that are exactly as
+// they were saved (key, value and checksum): values a store must never leave behind.
+std::vector<std::string> readableIntactKeys(const std::string& bytes, const fs::path& scratch,
+                                            const std::map<std::string, std::pair<int64_t, int64_t>>& saved) {
+  spit(scratch, bytes);
+  std::vector<std::string> keys;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT key, value, checksum FROM store", -1, &s, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
+      const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      const auto it = saved.find(key);
+      if (it != saved.end() && sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+          sqlite3_column_type(s, 2) == SQLITE_INTEGER && sqlite3_column_int64(s, 1) == it->second.first &&
+          sqlite3_column_int64(s, 2) == it->second.second)
+        keys.push_back(key);
+    }
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return keys;
+}
+
 TEST_F(SaveFaults, DamagedFileIsLoadedOrMovedAsideNeverLost) {
   // A store of a few hundred keys over several pages, closed tidily: the database file alone.
   Entries saved;
@@ -207,16 +241,31 @@ TEST_F(SaveFaults, DamagedFileIsLoadedOrMovedAsideNeverLost) {
   std::sort(saved.begin(), saved.end());
   const std::string original = slurp(file);
   ASSERT_GT(original.size(), 8192u);
+  std::map<std::string, std::pair<int64_t, int64_t>> savedRows;  // key -> value, checksum
+  {
+    test::SqlitePeek peek(file);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(peek.raw(), "SELECT key, value, checksum FROM store", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      savedRows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = {sqlite3_column_int64(s, 1),
+                                                                              sqlite3_column_int64(s, 2)};
+    sqlite3_finalize(s);
+  }
+  ASSERT_EQ(savedRows.size(), saved.size());
 
   std::mt19937 rng(7);
   int loadedWhole = 0, loadedChanged = 0, movedAside = 0, leftAlone = 0;
+  size_t carried = 0, carriedWhole = 0;
   const auto start = std::chrono::steady_clock::now();
   constexpr int kDamages = 1000;
   for (int round = 0; round < kDamages; ++round) {
     std::string bytes = original;
     std::string what;
     if (round % 5 == 0) {
-      bytes.resize(rng() % bytes.size());
+      // At least two bytes: a file cut to nothing is what a crash right after creating it
+      // leaves, a fresh store by design (SqliteBackendTest.EmptyFileBecomesAFreshStore), and
+      // SQLite takes a file of one byte for an empty one.
+      bytes.resize(std::max<size_t>(2, rng() % bytes.size()));
       what = "cut to " + std::to_string(bytes.size()) + " bytes";
     } else {
       const size_t at = rng() % bytes.size();
@@ -232,19 +281,31 @@ TEST_F(SaveFaults, DamagedFileIsLoadedOrMovedAsideNeverLost) {
 
     auto store = open();
     const auto aside = asideFiles(caseDir.path());
+    const Entries found = store->entries();
     if (!aside.empty()) {
       ++movedAside;
       ASSERT_EQ(aside.size(), 1u);
       ASSERT_EQ(slurp(aside[0]), bytes) << "moved aside, but not byte for byte";
       ASSERT_TRUE(mentions(lines, aside[0].string()));
-      ASSERT_TRUE(store->entries().empty());
+      // What it carried over is exactly as saved, and nothing that could be read intact stays behind.
+      ASSERT_TRUE(std::includes(saved.begin(), saved.end(), found.begin(), found.end()))
+          << "a damaged value was carried over";
+      for (const std::string& key : readableIntactKeys(bytes, caseDir.path() / "peek.db", savedRows))
+        ASSERT_TRUE(store->has(key)) << key << " could be read intact but was left behind";
+      carried += found.size();
+      if (found == saved) ++carriedWhole;
     } else if (!store->persistent()) {
       ++leftAlone;
       ASSERT_FALSE(lines.empty()) << "memory only without a word";
       ASSERT_EQ(slurp(file), bytes) << "a file it could not use was changed";
     } else {
       ASSERT_TRUE(lines.empty()) << lines.front();
-      ++(store->entries() == saved ? loadedWhole : loadedChanged);
+      if (found == saved) {
+        ++loadedWhole;
+      } else {
+        ++loadedChanged;
+        ADD_FAILURE() << "loaded as a healthy store, but with changed values";
+      }
     }
     // Whatever it found, the game goes on and saves.
     store->write("probe", round);
@@ -253,13 +314,20 @@ TEST_F(SaveFaults, DamagedFileIsLoadedOrMovedAsideNeverLost) {
     if (store->persistent()) {
       ASSERT_FALSE(mentions(lines, "failed")) << lines.back();
       store.reset();
+      const size_t told = lines.size();
       ASSERT_EQ(open()->read("probe", -1), round);
+      ASSERT_EQ(lines.size(), told) << "the fresh file did not open as healthy: " << lines.back();
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%d damaged files: %d loaded whole, %d loaded with changed values, %d moved aside, %d left alone"
               " (%.1f s)\n",
               kDamages, loadedWhole, loadedChanged, movedAside, leftAlone, seconds);
+  std::printf("of the %d moved aside: %zu values carried over (%.1f%% of theirs), all %zu values in %zu of them\n",
+              movedAside, carried,
+              movedAside ? 100.0 * static_cast<double>(carried) / static_cast<double>(movedAside * saved.size()) : 0.0,
+              saved.size(), carriedWhole);
+  EXPECT_EQ(loadedChanged, 0);
 }
 
 }  // namespace

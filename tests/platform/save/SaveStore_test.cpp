@@ -368,6 +368,10 @@ TEST_F(SaveStoreFile, FramesFoldedWhileTheWriterIsStuckAllArrive) {
   ASSERT_TRUE(other.exec("COMMIT"));
   store->flush();
   EXPECT_EQ(other.rows(), store->entries());
+  const Entries entries = store->entries();
+  store.reset();
+  EXPECT_EQ(open()->entries(), entries);  // and its checksums hold
+  EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST_F(SaveStoreFile, QuietMomentMovesTheLogIntoTheDatabase) {
@@ -407,9 +411,17 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
   }
   ASSERT_TRUE(fs::exists(readOnlyAfterKill / "save.db-wal"));
   fs::remove(readOnlyAfterKill / "save.db-shm");  // as after copying the save to another machine
+  const fs::path readOnlyDamaged = dir.path() / "read-only-damaged";
+  {
+    auto store = SaveStore::open(readOnlyDamaged / "save.db", {});
+    store->write("coins", 66);
+    store->write("gems", 3);
+  }
+  ASSERT_TRUE(SqlitePeek(readOnlyDamaged / "save.db").exec("UPDATE store SET value = 4 WHERE key = 'gems'"));
   ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(readOnlyWithSave.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(readOnlyAfterKill.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(readOnlyDamaged.c_str(), 0555), 0);
 
   const Case cases[] = {
       {"folder path is a file", blocker / "save.db", std::nullopt},
@@ -417,6 +429,7 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
       {"subfolder of a read-only folder", readOnly / "morvalon" / "save.db", std::nullopt},
       {"existing save in a read-only folder", readOnlyWithSave / "save.db", 77},
       {"save with its log but no index in a read-only folder", readOnlyAfterKill / "save.db", 88},
+      {"damaged save in a read-only folder: its intact values", readOnlyDamaged / "save.db", 66},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,6 +440,7 @@ TEST_F(SaveStoreFile, UnusableLocationKeepsTheGameRunningInMemory) {
       if (store->persistent()) return 11;
       if (seen.size() != 1 || seen[0].find(c.target.parent_path().string()) == std::string::npos) return 12;
       if (store->read("coins", -1) != c.savedBefore.value_or(-1)) return 13;
+      if (store->has("gems")) return 16;  // only the damaged save had it, damaged
       store->write("coins", 5);
       store->commit();
       store->quietMoment();

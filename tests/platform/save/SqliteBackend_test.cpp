@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "reliability/FaultVfs.h"
 #include "support/Files.h"
 #include "support/SqlitePeek.h"
 
@@ -93,6 +94,9 @@ TEST_F(SqliteBackendTest, BatchClearsThenAppliesChangesInOrder) {
 
   ASSERT_FALSE(opened.backend->apply(batchOf({{"z", 26}}, /*clearsAll=*/true)));
   EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"z", 26}}));
+  opened.backend.reset();
+  EXPECT_EQ(open().entries, (Entries{{"z", 26}}));  // with checksums that hold
+  EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST_F(SqliteBackendTest, FailedBatchWritesNothingAndNamesTheKind) {
@@ -108,6 +112,46 @@ TEST_F(SqliteBackendTest, FailedBatchWritesNothingAndNamesTheKind) {
   EXPECT_FALSE(failure->message.empty());
   other.exec("COMMIT");
   EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"a", 1}}));
+}
+
+TEST_F(SqliteBackendTest, AFailedBatchLeavesTheChecksumsAsTheFileHasThem) {
+  struct Case {
+    const char* name;
+    SaveBatch failing;
+  };
+  SaveBatch removals;
+  removals.changes = {{"c", std::nullopt}, {"b", std::nullopt}};
+  SaveBatch changes = batchOf({{"a", 10}, {"d", 4}});
+  changes.changes.emplace_back("c", std::nullopt);
+  const Case cases[] = {
+      {"changes, a new key and a removal", changes},
+      {"a clear and a value", batchOf({{"z", 26}}, /*clearsAll=*/true)},
+      {"removals only", removals},
+      {"a key written twice", batchOf({{"a", 10}, {"a", 11}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    file = caseDir.path() / "save.db";
+    lines.clear();
+    test::FaultVfs vfs;
+    auto opened = open();
+    ASSERT_FALSE(opened.backend->apply(batchOf({{"a", 1}, {"b", 2}, {"c", 3}})));
+    vfs.fillDiskAfter(0);  // the commit cannot write its log
+    const auto failure = opened.backend->apply(c.failing);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, SQLITE_FULL);
+    vfs.freeDisk();
+    // Not the failed batch again: a key it changed, then a removal on its own.
+    ASSERT_FALSE(opened.backend->apply(batchOf({{"a", 7}})));
+    SaveBatch removal;
+    removal.changes.emplace_back("b", std::nullopt);
+    ASSERT_FALSE(opened.backend->apply(removal));
+    opened.backend.reset();
+
+    EXPECT_EQ(open().entries, (Entries{{"a", 7}, {"c", 3}}));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  }
 }
 
 TEST_F(SqliteBackendTest, ReopenLoadsEveryRowSortedByKey) {
