@@ -20,6 +20,7 @@
 
 #include "app/Demo.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/SdlAudio.h"
 #include "app/WindowState.h"
 #include "platform/render/FocusMove.h"
@@ -36,10 +37,6 @@ namespace {
 
 /// The button a gamepad's A presses in a run (as the "Feuer" button: bought shots first).
 constexpr const char* kFireButton = "ShootButton";
-/// How far a stick must lean before it counts, and how far a lean walks a menu's focus (once;
-/// again after it came back inside).
-constexpr float kStickDeadZone = 0.2f;
-constexpr float kStickStep = 0.6f;
 
 /// Removes the last UTF-8 code point.
 void popCodePoint(std::string& s) {
@@ -243,19 +240,14 @@ struct GameWindow::Impl {
     muted_ = game_.sounds().muted();
     noteGeometry();
     SDL_StartTextInput();
-    // gamepads come and go as SDL finds them (it announces the ones plugged in already, too)
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      game_.log().write(std::string("window: no gamepads (") + SDL_GetError() + ")");
-    else
-      controllers_ = true;
+    gamepads_ = std::make_unique<Gamepads>([this](std::string_view line) { game_.log().write(std::string(line)); });
   }
   ~Impl() {
     // The sounds may be gone by now (they go before the window): the mute switch is the one
     // seen at the last frame.
     saveState();
     SDL_StopTextInput();
-    for (auto& [id, pad] : gamepads_) SDL_GameControllerClose(pad);
-    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    gamepads_.reset();  // before SDL goes
     if (texture_) SDL_DestroyTexture(texture_);
     closeDisplay(window_, sdl_);
   }
@@ -338,13 +330,10 @@ struct GameWindow::Impl {
 
   World& world() { return game_.world(); }
 
-  /// The touch axis: the pads or the d-pad held (full), else the left stick's lean beyond its
-  /// dead zone (as far as it leans).
+  /// The touch axis: the pads held (full), else what a gamepad asks for.
   float touchAxis() const {
-    const float held = ((padHeld(+1) || dpadRight_) ? 1.0f : 0.0f) - ((padHeld(-1) || dpadLeft_) ? 1.0f : 0.0f);
-    if (held != 0.0f || std::abs(stickX_) <= kStickDeadZone) return held;
-    const float lean = (std::abs(stickX_) - kStickDeadZone) / (1.0f - kStickDeadZone);
-    return std::min(1.0f, lean) * (stickX_ > 0 ? 1.0f : -1.0f);
+    const float pads = (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f);
+    return pads != 0.0f ? pads : gamepads_->steer();
   }
 
   bool padHeld(int side) const {
@@ -581,8 +570,7 @@ struct GameWindow::Impl {
 
   void letGo() {
     keyLeft_ = keyRight_ = false;
-    dpadLeft_ = dpadRight_ = false;
-    stickX_ = stickY_ = 0.0f;
+    gamepads_->letGo();
     pointers_.clear();
   }
 
@@ -626,75 +614,30 @@ struct GameWindow::Impl {
     if (b && b->interactable) b->press();
   }
 
-  void gamepadAdded(int index) {
-    SDL_GameController* pad = SDL_GameControllerOpen(index);
-    if (!pad) {
-      game_.log().write(std::string("window: a gamepad could not be opened (") + SDL_GetError() + ")");
-      return;
-    }
-    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-    if (gamepads_.count(id)) {
-      SDL_GameControllerClose(pad);  // announced twice: it is open already
-      return;
-    }
-    gamepads_[id] = pad;
-    const char* name = SDL_GameControllerName(pad);
-    game_.log().write(std::string("window: gamepad connected: ") + (name ? name : "unnamed"));
-  }
-
-  void gamepadRemoved(SDL_JoystickID id) {
-    auto it = gamepads_.find(id);
-    if (it == gamepads_.end()) return;
-    SDL_GameControllerClose(it->second);
-    gamepads_.erase(it);
-    dpadLeft_ = dpadRight_ = false;
-    stickX_ = stickY_ = 0.0f;
-    game_.log().write("window: gamepad disconnected");
-  }
-
-  /// A: the focused button, else fire; B and Start: back (in a run: pause, resume); the d-pad
-  /// walks a menu's focus, and in a run its left and right steer.
-  void gamepadButton(Uint8 button, bool down) {
-    const bool run = Renderer::hasPads(world());
-    if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
-      dpadLeft_ = down && run;
-      if (down && !run) moveButtonFocus(FocusStep::Left);
-      return;
-    }
-    if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-      dpadRight_ = down && run;
-      if (down && !run) moveButtonFocus(FocusStep::Right);
-      return;
-    }
-    if (!down) return;
-    switch (button) {
-      case SDL_CONTROLLER_BUTTON_A:
+  /// What a gamepad asks: A the focused button, else fire; B and Start back (in a run: pause,
+  /// resume); the d-pad and the stick walk the focus.
+  void gamepad(PadIntent intent) {
+    switch (intent) {
+      case PadIntent::Press:
         if (!pressFocused()) fire();
         break;
-      case SDL_CONTROLLER_BUTTON_B:
-      case SDL_CONTROLLER_BUTTON_START: buttonFocus_ = {}; goBackKey(); break;
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: moveButtonFocus(FocusStep::Up); break;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveButtonFocus(FocusStep::Down); break;
-      default: break;
+      case PadIntent::Back:
+        buttonFocus_ = {};
+        goBackKey();
+        break;
+      case PadIntent::Up: moveButtonFocus(FocusStep::Up); break;
+      case PadIntent::Down: moveButtonFocus(FocusStep::Down); break;
+      case PadIntent::Left: moveButtonFocus(FocusStep::Left); break;
+      case PadIntent::Right: moveButtonFocus(FocusStep::Right); break;
+      case PadIntent::None: break;
     }
-  }
-
-  /// The left stick steers (through touchAxis()); outside a run, a firm lean walks the focus
-  /// once, and again only after it came back towards the middle.
-  void gamepadAxis(Uint8 axis, Sint16 value) {
-    const float v = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
-    float* stick = axis == SDL_CONTROLLER_AXIS_LEFTX ? &stickX_ : axis == SDL_CONTROLLER_AXIS_LEFTY ? &stickY_ : nullptr;
-    if (!stick) return;
-    const float before = *stick;
-    *stick = v;
-    if (Renderer::hasPads(world())) return;
-    const bool leant = std::abs(v) >= kStickStep && std::abs(before) < kStickStep;
-    if (!leant) return;
-    if (stick == &stickX_) moveButtonFocus(v > 0 ? FocusStep::Right : FocusStep::Left);
-    else moveButtonFocus(v > 0 ? FocusStep::Down : FocusStep::Up);  // SDL's y grows downward
   }
 
   void handle(const SDL_Event& e) {
+    if (PadIntent intent; gamepads_->handle(e, Renderer::hasPads(world()), intent)) {
+      gamepad(intent);
+      return;
+    }
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_KEYDOWN: key(e.key, true); break;
@@ -714,11 +657,6 @@ struct GameWindow::Impl {
         break;
       }
       case SDL_FINGERUP: pointers_.erase(static_cast<int64_t>(e.tfinger.fingerId)); break;
-      case SDL_CONTROLLERDEVICEADDED: gamepadAdded(e.cdevice.which); break;
-      case SDL_CONTROLLERDEVICEREMOVED: gamepadRemoved(e.cdevice.which); break;
-      case SDL_CONTROLLERBUTTONDOWN: gamepadButton(e.cbutton.button, true); break;
-      case SDL_CONTROLLERBUTTONUP: gamepadButton(e.cbutton.button, false); break;
-      case SDL_CONTROLLERAXISMOTION: gamepadAxis(e.caxis.axis, e.caxis.value); break;
       case SDL_WINDOWEVENT:
         // releases that happen while another window has the focus never arrive: let go now
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) letGo();
@@ -754,10 +692,7 @@ struct GameWindow::Impl {
   std::unordered_map<int64_t, int> pointers_;  // pointer (mouse -1, or a finger) -> pad held (-1 / +1)
   bool keyLeft_ = false, keyRight_ = false;
   ObjectId buttonFocus_{};     // the keys' and the gamepad's focus, ringed while it can be pressed
-  bool controllers_ = false;   // SDL's game controller part is started
-  std::unordered_map<SDL_JoystickID, SDL_GameController*> gamepads_;
-  bool dpadLeft_ = false, dpadRight_ = false;
-  float stickX_ = 0.0f, stickY_ = 0.0f;  // the left stick, -1 … 1
+  std::unique_ptr<Gamepads> gamepads_;  // made with the window, gone before SDL
   bool quit_ = false;
   bool vsync_ = false;
   bool paced_ = true;
