@@ -187,4 +187,30 @@ int runScriptCommand(const ProgramOptions& options, const std::string& script, s
   return runner.run(in);
 }
 
+int runCommandLine(int argc, char** argv, std::filesystem::path assets, const FrontEndRun& run) {
+  const CommandLine c = readCommandLine(argc, argv, std::move(assets));
+  if (!c.problem.empty()) return usageError(c.problem, run.front);
+  if (c.help) {
+    printHelp(std::cout, run.front);
+    return 0;
+  }
+  if (c.version) {
+    std::cout << versionLine() << "\n";
+    return 0;
+  }
+  if (c.window && !run.viewer) return usageError("unknown argument --window", run.front);
+  if (c.describeCommands) {  // the runner's own table: no assets needed
+    describeCommands(std::cout);
+    return 0;
+  }
+  if (!std::filesystem::exists(c.options.assets / "scenes"))
+    return usageError("no assets folder at " + c.options.assets.string(), run.front);
+  if (c.describeScenes) return describeScenesCommand(c.options, std::cout);
+  if (c.headless || c.script) {
+    if (!c.script) return usageError("--headless needs --script FILE", run.front);
+    return runScriptCommand(c.options, *c.script, std::cout, c.window ? run.viewer : nullptr);
+  }
+  return run.play(c.options);
+}
+
 }  // namespace mv

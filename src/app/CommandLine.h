@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path
+#include <functional>  // Required for: std::function
 #include <optional>    // Required for: std::optional
 #include <ostream>     // Required for: std::ostream
 #include <string>      // Required for: std::string
@@ -52,5 +53,18 @@ int describeScenesCommand(const ProgramOptions& options, std::ostream& out);
 /// Runs the scenario script `script` ("-": standard input) headless; the runner's exit code.
 int runScriptCommand(const ProgramOptions& options, const std::string& script, std::ostream& out,
                      RunViewerOpener viewer = nullptr);
+
+/// What a front end adds to the commands every build has: how it plays, and whether it can show
+/// a scenario script's frames (--window).
+struct FrontEndRun {
+  FrontEnd front = FrontEnd::Desktop;
+  std::function<int(const ProgramOptions&)> play;  ///< no command given: the game
+  RunViewerOpener viewer;                          ///< for --window; none: --window is refused
+};
+
+/// The whole program after its front end is chosen: reads the arguments (`assets` unless
+/// --assets), then --help, --version, --describe-commands, the assets' check, --describe-scenes,
+/// a script, else `run.play`. The exit status.
+int runCommandLine(int argc, char** argv, std::filesystem::path assets, const FrontEndRun& run);
 
 }  // namespace mv
