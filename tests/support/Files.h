@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace mv::test {
 
@@ -55,6 +57,21 @@ inline std::string slurp(const std::filesystem::path& p) {
 /// Replaces the file with exactly `bytes`.
 inline void spit(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// The files a save was moved aside to in `dir` ("NAME.unreadable-…", without their -wal and
+/// -shm companions), sorted; every save's when `save` is empty.
+inline std::vector<std::filesystem::path> movedAside(const std::filesystem::path& dir, const std::string& save = "") {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    const bool aside = save.empty() ? name.find(".unreadable-") != std::string::npos
+                                    : name.rfind(save + ".unreadable-", 0) == 0;
+    if (aside && name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
+      out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace mv::test

@@ -37,16 +37,7 @@ Entries with(Entries e, const std::string& key, int32_t value) {
   return e;
 }
 
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("save.db.unreadable-", 0) == 0 && name.find("-wal") == std::string::npos &&
-        name.find("-shm") == std::string::npos)
-      out.push_back(e.path());
-  }
-  return out;
-}
+std::vector<fs::path> asideFiles(const fs::path& dir) { return test::movedAside(dir, "save.db"); }
 
 // A store opened with its lines and problems kept.
 struct Opening {

@@ -37,16 +37,7 @@ bool mentions(const std::vector<std::string>& lines, const std::string& what) {
   return false;
 }
 
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name.find(".unreadable-") != std::string::npos && name.find("-wal") == std::string::npos &&
-        name.find("-shm") == std::string::npos)
-      out.push_back(e.path());
-  }
-  return out;
-}
+std::vector<fs::path> asideFiles(const fs::path& dir) { return test::movedAside(dir); }
 
 class SaveFaults : public ::testing::Test {
  protected:

@@ -42,18 +42,7 @@ SaveBatch batchOf(const Entries& entries, bool clearsAll = false) {
   return b;
 }
 
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("save.db.unreadable-", 0) == 0 && name.find("-wal") == std::string::npos &&
-        name.find("-shm") == std::string::npos) {
-      out.push_back(e.path());
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<fs::path> asideFiles(const fs::path& dir) { return test::movedAside(dir, "save.db"); }
 
 class SqliteBackendTest : public ::testing::Test {
  protected:
