@@ -365,7 +365,10 @@ struct GameWindow::Impl {
     if (extras.targetWidth <= 0 || extras.targetHeight <= 0) return;
     extras.muted = muted_;
     extras.focus = focus;
-    GameObject* ringed = focusedButton();
+    // the renderer rings it only where a press can reach it (not below a modal panel); which
+    // buttons those are is worked out while drawing, not on every frame
+    GameObject* ringed = world().get(buttonFocus_);
+    if (ringed && (ringed->destroyed() || !ringed->activeInHierarchy() || !ringed->getComponent<Button>())) ringed = nullptr;
     extras.buttonFocus = ringed;
     extras.padLeft = padHeld(-1);
     extras.padRight = padHeld(+1);

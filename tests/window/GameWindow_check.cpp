@@ -451,6 +451,36 @@ TEST_F(GameWindowTest, KeysWalkTheButtonsOfThePanelOnTopWithARingAndEnterPresses
   EXPECT_TRUE(showing("MenuPanel"));
 }
 
+TEST_F(GameWindowTest, NoRingOnAFocusBelowAModalPanel) {
+  start("Mainmenu");
+  pointAtWindow();
+  click("MenuPanel/ShowSeasonPanel");
+  ASSERT_TRUE(showing("SeasonPanel"));
+  for (int i = 0; i < 60; ++i) {
+    const GameObject* f = window_->focusedButton();
+    if (f && f->name() == "ShowSeason1PassPanel") break;
+    key(XK_Tab);
+  }
+  const GameObject* opener = window_->focusedButton();
+  ASSERT_NE(opener, nullptr);
+  ASSERT_EQ(opener->name(), "ShowSeason1PassPanel");
+  const UiBox box = window_->renderer().buttonBox(*opener);
+  const Vec2 rim = window_->windowPoint({box.cx, box.cy + box.hh + 2.5f});
+  const Rgba ring{255, 211, 77, 255};
+  EXPECT_LT(distance(picture("window-focus-season").at(static_cast<int>(rim.x), static_cast<int>(rim.y)), ring), 60);
+  // Enter opens the pass's panel over the season panel: the focus stays behind, unringed — its
+  // rim looks the same as once Tab has taken the focus into the panel on top
+  key(XK_Return);
+  ASSERT_TRUE(showing("BuySeasonPassPanel"));
+  EXPECT_EQ(window_->focusedButton(), nullptr) << "a button below the modal panel kept the focus";
+  const Rgba behind = picture("window-focus-below-modal").at(static_cast<int>(rim.x), static_cast<int>(rim.y));
+  key(XK_Tab);
+  ASSERT_NE(window_->focusedButton(), nullptr);
+  EXPECT_EQ(window_->focusedButton()->parent()->name(), "BuySeasonPassPanel") << "Tab left the modal panel";
+  const Rgba gone = picture("window-focus-in-modal").at(static_cast<int>(rim.x), static_cast<int>(rim.y));
+  EXPECT_LT(distance(behind, gone), 12) << "a ring is drawn below the modal panel";
+}
+
 /// SDL's virtual gamepad, plugged in while it lives: buttons and the left stick set by hand,
 /// seen by the window as a real one.
 class VirtualGamepad {

@@ -214,7 +214,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     if (const Button* b = o->getComponent<Button>()) {
       while (next < placed.size() && placed[next].obj != o) ++next;
       if (next < placed.size()) {
-        if (m.buttonFocus == o) m.ui.focusRing(c, vp, placed[next].box);
+        if (m.buttonFocus == o && (!modal || UiLayout::within(o, modal))) m.ui.focusRing(c, vp, placed[next].box);
         m.ui.button(c, vp, placed[next], *b, t);
       }
     } else if (const Icon* icon = o->getComponent<Icon>()) {

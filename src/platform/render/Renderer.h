@@ -52,7 +52,8 @@ class Renderer {
   /// The buttons a press can reach now (below a modal panel none), in creation order, with the
   /// boxes they cover: what a keyboard's or a gamepad's focus walks.
   std::vector<std::pair<GameObject*, UiBox>> pressableButtons(World& world);
-  /// The button the keyboard's or gamepad's focus is on (a ring is drawn around it), or none.
+  /// The button the keyboard's or gamepad's focus is on (a ring is drawn around it while a press
+  /// can reach it, not below a modal panel), or none.
   void setButtonFocus(const GameObject* focused);
   /// The box a button covers, reference units (sized around its label).
   UiBox buttonBox(const GameObject& button);
