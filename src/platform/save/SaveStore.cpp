@@ -145,6 +145,9 @@ void SaveStore::flush() {
 
 void SaveStore::quietMoment() {
   if (writer_) {
+    // Frames still waiting here (the writer was busy at their commit) go over first, so the
+    // checkpoint folds in every frame committed so far, not just those the writer happened to take.
+    handOverNow();
     writer_->requestCheckpoint();
   } else if (!retry_.empty()) {
     retryFile();

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,41 @@ struct Opening {
             [this](const SaveProblem& p) { problems.push_back(p); })) {}
 };
 
+// Every save on every player's disk holds these numbers: a change to the function, however
+// small, would make each of them fail its checksums and be moved aside. Written down once from
+// the function as it shipped (and checked by hand against FNV-1a and splitmix64's finish).
+TEST(SaveChecksums, TheRowChecksumIsTheOneEverySaveOnDiskHolds) {
+  struct Known {
+    const char* key;
+    int32_t value;
+    uint64_t checksum;
+  };
+  const Known known[] = {
+      {"Monde", 1200, 0x9a2d033cc6222d86u},
+      {"Highscore", 9000, 0x577533c35b0ffe2bu},
+      {"Skin3Sel", 1, 0x0ec9b73c96b7a1e1u},
+      {"", 0, 0xaca6d6b54be3ed05u},
+      {"M\xc3\xbcnzen", -1, 0x89a07553cde42cc3u},  // bytes past ASCII, every bit of the value set
+      {"Monde", INT32_MIN, 0xc3208a325faade80u},      // only the top bit
+  };
+  for (const Known& k : known) EXPECT_EQ(rowChecksum(k.key, k.value), k.checksum) << k.key << " = " << k.value;
+}
+
+TEST(SaveChecksums, EveryBitOfTheValueAndTheKeyCounts) {
+  for (const int32_t value : {0, 1200, -1, INT32_MAX}) {
+    const uint64_t sum = rowChecksum("Monde", value);
+    for (int bit = 0; bit < 32; ++bit) {
+      const auto flipped = static_cast<int32_t>(static_cast<uint32_t>(value) ^ (1u << bit));
+      EXPECT_NE(rowChecksum("Monde", flipped), sum) << "bit " << bit << " of " << value;
+    }
+  }
+  for (int bit = 0; bit < 8; ++bit) {
+    std::string key = "Monde";
+    key.back() = static_cast<char>(key.back() ^ (1 << bit));
+    EXPECT_NE(rowChecksum(key, 1200), rowChecksum("Monde", 1200)) << "bit " << bit << " of the key's last byte";
+  }
+}
+
 TEST(SaveChecksums, ChangesBehindTheStoresBackAreFoundAndOnlyTheDamagedValuesDropped) {
   struct Case {
     const char* name;
@@ -64,6 +100,8 @@ TEST(SaveChecksums, ChangesBehindTheStoresBackAreFoundAndOnlyTheDamagedValuesDro
       {"healthy", "", kSaved, 0, nullptr},
       {"a value changed", "UPDATE store SET value = 99999 WHERE key = 'Monde'", without(kSaved, "Monde"), 1,
        "1 value does not match its checksum"},
+      {"a high bit of a value flipped", "UPDATE store SET value = value + 1073741824 WHERE key = 'Monde'",
+       without(kSaved, "Monde"), 1, "1 value does not match its checksum"},
       {"a key renamed", "UPDATE store SET key = 'Skin4' WHERE key = 'Skin3'", without(kSaved, "Skin3"), 1,
        "does not match its checksum"},
       {"a row without its checksum", "UPDATE store SET checksum = NULL WHERE key = 'Highscore'",

@@ -169,7 +169,8 @@ TEST_F(SaveFaults, DamagedOrMissingLogLeavesAnEarlierWholeFrame) {
     {
       auto store = open();
       for (int n = 1; n <= 50; ++n) frame(*store, n);
-      store->quietMoment();  // frame 50 goes into the database itself
+      store->flush();        // frame 50 is in the log,
+      store->quietMoment();  // then goes into the database itself
       store->flush();
       for (int n = 51; n <= 300; ++n) frame(*store, n);
       store->abandon();  // as a kill leaves it: frames 51..300 only in the log
