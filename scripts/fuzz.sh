@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in fuzz/ with clang (AddressSanitizer and UndefinedBehaviorSanitizer
-# on) into build-fuzz/ (or $MORVALON_FUZZ_BUILD_DIR) and runs each for SECONDS (default 30).
+# on) into build-fuzz/ (or $MORVALON_FUZZ_BUILD_DIR) and runs each target.
 # Fails if any target finds a crash or a broken rule; the input is kept in build-fuzz/crashes/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template config script_line scenario
-# MORVALON_FUZZ_SEED=N fixes the fuzzers' random seed and MORVALON_FUZZ_RUNS=N stops each after
-# N inputs (SECONDS still bound it): CI runs the same inputs on every machine that way, so a red
-# run is a change's fault, not the dice's. Without them every run explores afresh.
+# Two ways to run, never mixed:
+# - exploring (the default): each target for SECONDS (default 30), whatever number of inputs
+#   that is on this machine, with a fresh random seed;
+# - repeatable (MORVALON_FUZZ_RUNS=N, and MORVALON_FUZZ_SEED=S for the seed): each target tries
+#   exactly its number of inputs (N for the fast targets, fewer for the slow ones, see runs()),
+#   however long that takes; SECONDS is not used. CI runs this way, so every machine tries the
+#   same inputs and a red run is a change's fault, not the dice's or a slow machine's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
@@ -64,12 +68,17 @@ for t in "${targets[@]}"; do
   work="$build/corpus/$t"  # what the fuzzer learns is kept between runs
   mkdir -p "$work"
   log="$build/fuzz_$t.log"
-  echo "== fuzz_$t: ${seconds}s"
+  bound=()
+  if [ -n "${MORVALON_FUZZ_RUNS:-}" ]; then
+    bound+=("-runs=$(runs "$t")")
+    echo "== fuzz_$t: $(runs "$t") inputs"
+  else
+    bound+=("-max_total_time=$seconds")
+    echo "== fuzz_$t: ${seconds}s"
+  fi
+  [ -n "${MORVALON_FUZZ_SEED:-}" ] && bound+=("-seed=$MORVALON_FUZZ_SEED")
   # shellcheck disable=SC2046
-  repeat=()
-  [ -n "${MORVALON_FUZZ_SEED:-}" ] && repeat+=("-seed=$MORVALON_FUZZ_SEED")
-  [ -n "${MORVALON_FUZZ_RUNS:-}" ] && repeat+=("-runs=$(runs "$t")")
-  if (cd "$build" && "./fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "${repeat[@]}" \
+  if (cd "$build" && "./fuzz/fuzz_$t" -print_final_stats=1 "${bound[@]}" \
         -dict="$(dict "$t")" -artifact_prefix="$build/crashes/$t-" $(extra "$t") \
         "$work" $(seeds "$t")) >"$log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' '
@@ -86,4 +95,8 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "Replay one: $build/fuzz/fuzz_TARGET FILE; once fixed, keep it in fuzz/regressions/TARGET/."
   exit 1
 fi
-echo "Fuzzing: ${#targets[@]} targets, ${seconds}s each, nothing found."
+if [ -n "${MORVALON_FUZZ_RUNS:-}" ]; then
+  echo "Fuzzing: ${#targets[@]} targets, a fixed number of inputs each, nothing found."
+else
+  echo "Fuzzing: ${#targets[@]} targets, ${seconds}s each, nothing found."
+fi

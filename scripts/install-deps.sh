@@ -8,6 +8,7 @@ packages=(
   libbox2d-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev   # the tests read the game's PNGs back with zlib
   xvfb xauth libx11-dev libxtst-dev
   # clang with its sanitizer and libFuzzer runtimes, and the symbolizer (scripts/fuzz.sh). Not
   # clang-14: it lacks __builtin_source_location, which libstdc++ 12's <source_location> needs.

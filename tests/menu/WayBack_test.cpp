@@ -138,7 +138,21 @@ TEST(MenuWayBack, EveryScreenHasAWayBackAndEscapeEndsOnTheMainPanel) {
     }
     GameObject* back = backButton(w);
     ASSERT_NE(back, nullptr) << screen << " has no way back";
-    EXPECT_TRUE(back->activeInHierarchy());
+    // a way back a player can see and touch: it says where it goes, sits on a showing panel,
+    // and a finger on it leaves this screen (without Escape, as on a phone)
+    const Text* label = back->getComponent<Text>();
+    for (const GameObject* c : back->children())
+      if (!label) label = c->getComponent<Text>();
+    ASSERT_NE(label, nullptr) << pathOf(*back) << " has no label";
+    EXPECT_TRUE(label->text == "Zurück" || label->text == "Weiter") << pathOf(*back) << " says \"" << label->text << "\"";
+    const GameObject* panel = back->parent();
+    while (panel && !panel->getComponent<Panel>()) panel = panel->parent();
+    EXPECT_TRUE(panel && panel->activeInHierarchy()) << pathOf(*back) << " is on no showing panel";
+    {
+      Menu tapped(how.presses);
+      ASSERT_TRUE(tapped.press(pathOf(*back))) << pathOf(*back) << " left the menu";
+      EXPECT_NE(screenOf(tapped.world()), screen) << "a finger on " << pathOf(*back) << " stays on " << screen;
+    }
     std::string now = screen;
     int steps = 0;
     while (now != main && steps < 5) {

@@ -84,10 +84,40 @@ async function tap(page, name) {
   await sleep(80);
 }
 
-// Several fingers through the DevTools protocol: each call sets the fingers now down.
-async function fingers(cdp, type, points) {
+// Whether the save files in the browser's storage (IDBFS's database of the home folder, read
+// with a connection of its own) hold `text`: a key written there is in one of their pages.
+function storageHolds(page, text) {
+  return page.evaluate((t) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const files = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+      const all = files.getAll(IDBKeyRange.bound('/home/web_user/.local/share/morvalon/save.db',
+                                                 '/home/web_user/.local/share/morvalon/save.db\uffff'));
+      all.onerror = () => { db.close(); reject(all.error); };
+      all.onsuccess = () => {
+        db.close();
+        const needle = new TextEncoder().encode(t);
+        const holds = (bytes) => {
+          outer: for (let i = 0; i + needle.length <= bytes.length; i++) {
+            for (let k = 0; k < needle.length; k++) if (bytes[i + k] !== needle[k]) continue outer;
+            return true;
+          }
+          return false;
+        };
+        resolve(all.result.some((f) => f.contents && holds(new Uint8Array(f.contents))));
+      };
+    };
+  }), text);
+}
+
+// Several fingers through the DevTools protocol: 'touchStart' and 'touchMove' give the fingers
+// now down (finger k is the k-th point); 'touchEnd' gives the fingers that lift, by number
+// (`ids`), or none for all of them.
+async function fingers(cdp, type, points, ids) {
   await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+    type, touchPoints: points.map(([x, y], k) => ({ x, y, id: ids ? ids[k] : k, radiusX: 4, radiusY: 4, force: 1 })),
   });
 }
 
@@ -215,16 +245,19 @@ async function game(browser) {
   check('the save lives on IndexedDB', storage === 'indexeddb', storage);
 
   // the browser's back on the main panel stays in the game's history entry; in a panel it goes back
+  const shopShows = (q) => !q.buttons.PlayButton && q.buttons.ShowShopPanel && q.buttons.Munition1Kaufen;
   await tap(page, 'ShowShopSelectorPanel');
-  let p = await until(page, (q) => !q.buttons.PlayButton, 2000);
-  check('the shop opens with a tap', p !== null);
+  let p = await until(page, shopShows, 2000);
+  check('the shop opens with a tap', p !== null, p ? '' : `showing: ${Object.keys((await probe(page)).buttons).join(', ')}`);
   await page.goBack();
   p = await until(page, (q) => q.buttons.PlayButton, 2000);
   check('the browser\'s back leaves the shop for the main panel', p !== null && page.url().startsWith(opts.url));
   await tap(page, 'ShowShopSelectorPanel');
+  const opened = await until(page, shopShows, 2000);
   await page.keyboard.press('Escape');
-  p = await until(page, (q) => q.buttons.PlayButton, 2000);
-  check('Escape goes back as on the desktop', p !== null);
+  p = await until(page, (q) => q.buttons.PlayButton && !q.buttons.ShowShopPanel, 2000);
+  check('Escape goes back from the shop as on the desktop', opened !== null && p !== null,
+        opened ? '' : 'the shop did not open');
 
   // "Spielen", then a flight
   await tap(page, 'PlayButton');
@@ -236,23 +269,45 @@ async function game(browser) {
   if (!p) return;
   await sleep(500);
 
-  // two fingers: the right pad held while the other taps the fire button
+  // two fingers: the right pad held (finger 0) while finger 1 taps the fire button twice and
+  // lifts each time; the planet must go on steering under finger 0 the whole time.
   const cdp = await page.createCDPSession();
   p = await probe(page, '', 'MunitionsAnzeige');
-  const startX = p.player[0];
   const shotsBefore = Number(p.labels.MunitionsAnzeige);
+  const startX = p.player[0];
   const right = p.pads[1], fire = p.buttons.ShootButton;
+  const playerX = async () => { const q = await probe(page, '', 'MunitionsAnzeige'); return q.player ? q.player[0] : NaN; };
+  // first over to the left, so that the track has room for the steering to the right
+  await fingers(cdp, 'touchStart', [p.pads[0]]);
+  await sleep(300);
+  await fingers(cdp, 'touchEnd', []);
+  await sleep(100);
+  const x0 = await playerX();
   await fingers(cdp, 'touchStart', [right]);
-  await sleep(150);
+  await sleep(100);
+  const x1 = await playerX();
   await fingers(cdp, 'touchStart', [right, fire]);
   await sleep(100);
-  await fingers(cdp, 'touchEnd', [right]);
-  await sleep(400);
+  const x2 = await playerX();
+  await fingers(cdp, 'touchEnd', [fire], [1]);  // the firing finger lifts
+  await sleep(150);
+  const x3 = await playerX();
+  await fingers(cdp, 'touchStart', [right, fire]);  // and taps again
+  await sleep(60);
+  await fingers(cdp, 'touchEnd', [fire], [1]);
+  await sleep(150);
+  const x4 = await playerX();
   p = await probe(page, '', 'MunitionsAnzeige');
   await fingers(cdp, 'touchEnd', []);
-  const moved = p.player ? p.player[0] - startX : NaN;
-  check('a finger on the right pad steers the planet right', moved > 20, `moved ${moved.toFixed(0)} px`);
-  check('a second finger fires at the same time', Number(p.labels.MunitionsAnzeige) === shotsBefore - 1,
+  // back to a lane right of the middle, where the first seconds of the track leave the planet be
+  await fingers(cdp, 'touchStart', [p.pads[0]]);
+  await sleep(Math.max(0, Math.min(600, (x4 - startX - 90) * 2.2)));
+  await fingers(cdp, 'touchEnd', []);
+  const steps = [x1 - x0, x2 - x1, x3 - x2, x4 - x3].map((d) => d.toFixed(0)).join(', ');
+  check('a finger on the right pad steers the planet right', x1 - x0 > 5, `moved ${steps} px`);
+  check('it steers on while a second finger presses "Feuer", after that finger lifts, and through a second tap',
+        x2 - x1 > 3 && x3 - x2 > 5 && x4 - x3 > 5, `moved ${steps} px`);
+  check('each tap of the second finger fires one shot', Number(p.labels.MunitionsAnzeige) === shotsBefore - 2,
         `shots ${shotsBefore} -> ${p.labels.MunitionsAnzeige}`);
 
   // the frames of a run: simulation and drawing, measured in the page
@@ -274,7 +329,19 @@ async function game(browser) {
   });
   p = await until(page, (q) => q.buttons.FortsetzenButton, 2000);
   check('a hidden tab pauses the run', p !== null);
+  if (p) {
+    // shown again, nothing moves until "Fortsetzen": the score stands and the panel stays
+    const held = await probe(page, '', 'ScoreAnzeige');
+    await sleep(1500);
+    const later = await probe(page, '', 'ScoreAnzeige');
+    check('shown again, the run stays paused until the player goes on',
+          later.buttons.FortsetzenButton && later.labels.ScoreAnzeige === held.labels.ScoreAnzeige &&
+          later.player && held.player && later.player[1] === held.player[1],
+          `score ${held.labels.ScoreAnzeige} -> ${later.labels.ScoreAnzeige}`);
+  }
   await tap(page, 'FortsetzenButton');
+  p = await until(page, (q) => !q.buttons.FortsetzenButton, 2000);
+  check('"Fortsetzen" goes on with the run', p !== null);
 
   // left alone the planet meets something: the retry panel
   p = await until(page, (q) => q.buttons.RestartButton, 90000);
@@ -315,12 +382,24 @@ async function saves() {
   check('"Gratis Monde" fifteen times makes 75 Monde', p !== null);
   await tap(page, 'ShowShopSelectorPanel');
   await tap(page, 'ShowShopPanel');
-  const syncs = await page.evaluate('window.morvalon.syncs');
+  // From here the page's periodic syncs are held back, so only the purchase itself can bring
+  // the skin to the storage; the storage is read directly (IDBFS's own database) to see it there.
+  await page.evaluate(() => {
+    const sync = window.pageSync = Module.page.sync;
+    window.heldSyncs = [];
+    Module.page.sync = (why) => (why === 'every few seconds' ? window.heldSyncs.push(why) : sync(why));
+  });
+  const storedBefore = await storageHolds(page, 'Skin2');
+  const tapped = Date.now();
   await tap(page, 'Skin2Kaufen');
   p = await until(page, (q) => q.store.Skin2 === 1, 3000, 'Skin2', 'Skin2Kaufen');
   check('the skin is bought', p !== null && p.labels.Skin2Kaufen === '✓ Gekauft');
-  const synced = await page.waitForFunction((n) => window.morvalon.syncs > n, { timeout: 5000 }, syncs).then(() => true, () => false);
-  check('the purchase reaches the browser\'s storage at once', synced);
+  let stored = false;
+  while (!stored && Date.now() - tapped < 1000) stored = await storageHolds(page, 'Skin2');
+  const storedMs = Date.now() - tapped;
+  check('the purchase reaches the browser\'s storage at once, not with a periodic sync', !storedBefore && stored,
+        `${storedBefore ? 'already stored before the purchase' : stored ? `in IndexedDB after ${storedMs} ms` : 'not in IndexedDB after 1 s'}`);
+  await page.evaluate(() => { Module.page.sync = window.pageSync; });
   await page.screenshot({ path: path.join(opts.work, 'page-shop.png') });
 
   await page.reload({ waitUntil: 'load' });

@@ -91,12 +91,20 @@ double changedShare(const Picture& a, const Picture& b) {
   return static_cast<double>(changed) / static_cast<double>(a.px.size());
 }
 
+// A check that cannot run here says so in ctest's output (ctest counts window.xvfb as skipped);
+// where everything it needs must be present (CI sets MORVALON_REQUIRE_ALL_TESTS), it fails instead.
+#define SKIP_UNLESS_REQUIRED(why)                                          \
+  do {                                                                     \
+    if (std::getenv("MORVALON_REQUIRE_ALL_TESTS")) FAIL() << (why);        \
+    GTEST_SKIP() << (why);                                                 \
+  } while (0)
+
 class GameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.emplace("XDG_STATE_HOME", (dir_.path() / "state").string());
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X display (run through xvfb-run)";
+    if (!display_) SKIP_UNLESS_REQUIRED("no X display (run through xvfb-run)");
     int ev = 0, err = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display_, &ev, &err, &major, &minor)) << "the X server has no XTEST";
   }
@@ -591,6 +599,55 @@ TEST_F(GameWindowTest, AGamepadSteersFiresAndPausesARun) {
   EXPECT_FALSE(showing("RunScreen/PausePanel")) << "Start did not resume";
 }
 
+// A finger on the screen as SDL reports it from a touch screen (its events, as the window reads
+// them): `finger` down, moved or up at a point of the play area.
+void touch(GameWindow& window, Uint32 type, SDL_FingerID finger, Vec2 ref) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
+  const Vec2 at = window.windowPoint(ref);
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = at.x / static_cast<float>(ww);
+  e.tfinger.y = at.y / static_cast<float>(wh);
+  e.tfinger.pressure = 1.0f;
+  SDL_PushEvent(&e);
+}
+
+// Steering while firing: one finger holds the right pad, a second taps "Feuer" and lifts; the
+// planet goes on steering under the first finger the whole time, and one shot is spent.
+TEST_F(GameWindowTest, OneFingerSteersWhileAnotherFiresAndLifts) {
+  start("EndlessSpace");
+  frames(3);
+  GameObject* player = world().findWithTag("Spieler");
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(Renderer::hasPads(world()));
+  const auto x = [&] { return player->transform().position().x; };
+  Text* ammo = world().find("MunitionsAnzeige")->getComponent<Text>();
+  const int shots = std::stoi(ammo->text);
+  const UiBox fire = window_->renderer().buttonBox(*world().find("ShootButton"));
+  const Vec2 right{Renderer::rightPad().cx, Renderer::rightPad().cy};
+
+  const float x0 = x();
+  touch(*window_, SDL_FINGERDOWN, 7, right);
+  frames(10);
+  const float x1 = x();
+  EXPECT_GT(x1, x0 + 0.1f) << "the right pad did not steer";
+  touch(*window_, SDL_FINGERDOWN, 8, {fire.cx, fire.cy});
+  frames(3);
+  const float x2 = x();
+  EXPECT_GT(x2, x1 + 0.05f) << "steering stopped when the second finger pressed \"Feuer\"";
+  touch(*window_, SDL_FINGERUP, 8, {fire.cx, fire.cy});
+  frames(10);
+  const float x3 = x();
+  EXPECT_GT(x3, x2 + 0.1f) << "steering stopped when the firing finger lifted";
+  EXPECT_EQ(std::stoi(ammo->text), shots - 1) << "the second finger did not fire once";
+  touch(*window_, SDL_FINGERUP, 7, right);
+  frames(3);
+  EXPECT_FLOAT_EQ(world().input().axis(Axis::Touch), 0.0f) << "the pad is still held after its finger lifted";
+}
+
 TEST_F(GameWindowTest, WideWindowKeepsThePlayAreaAndItsButtons) {
   start("Mainmenu", {}, 1280, 720);
   const Picture wide = picture("window-wide-menu");
@@ -736,7 +793,7 @@ TEST(GameWindowOnASmallScreen, OpensAtTheLargest9By16ThatFits) {
   test::TempDir dir;
   EnvVar state("XDG_STATE_HOME", (dir.path() / "state").string());
   SmallScreen screen(600, 500);
-  if (!screen.ready()) GTEST_SKIP() << "cannot start a second Xvfb";
+  if (!screen.ready()) SKIP_UNLESS_REQUIRED("cannot start a second Xvfb");
   GameOptions go;
   go.assets = MORVALON_TEST_ASSETS;
   Game game(go);

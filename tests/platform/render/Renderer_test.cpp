@@ -1,10 +1,9 @@
 // The software renderer on the real scenes: what ends up in the pixels, where, and when not.
 #include <gtest/gtest.h>
 
+#include <zlib.h>  // Required for: uncompress(), to read the PNGs back
+
 #include <fstream>
-#ifdef MORVALON_TEST_ZLIB
-#include <zlib.h>
-#endif
 #include <sstream>
 
 #include "app/Game.h"
@@ -406,7 +405,6 @@ TEST_F(RenderedScene, AScreenshotIsAValidPngFile) {
   // the file ends with the one IEND chunk every PNG ends with, CRC included
   const unsigned char iend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
   EXPECT_TRUE(std::equal(iend, iend + 12, bytes.end() - 12));
-#ifdef MORVALON_TEST_ZLIB
   // read back with a real inflater: every pixel as drawn
   std::vector<unsigned char> idat;
   for (std::size_t i = 8; i + 12 <= bytes.size();) {
@@ -431,7 +429,6 @@ TEST_F(RenderedScene, AScreenshotIsAValidPngFile) {
       ASSERT_EQ(pack({px[0], px[1], px[2], px[3]}), pack(want)) << "pixel " << x << "," << y;
     }
   }
-#endif
   // an unwritable place is an error naming it, not a crash
   EXPECT_FALSE(writePng(c, dir_.path() / "missing" / "shot.png", err));
   EXPECT_NE(err.find("missing"), std::string::npos) << err;
