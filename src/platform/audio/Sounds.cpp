@@ -65,6 +65,16 @@ void Sounds::setMuted(bool muted) {
   onMuted(muted);
 }
 
+void Sounds::setVolumes(float music, float effects) {
+  const auto clamp01 = [](float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; };  // NaN: 0
+  music = clamp01(music);
+  effects = clamp01(effects);
+  if (music == musicVolume_ && effects == effectsVolume_) return;
+  musicVolume_ = music;
+  effectsVolume_ = effects;
+  onVolumes(music, effects);
+}
+
 std::string Sounds::describe() const {
   std::string s;
   for (Effect e : history_) {

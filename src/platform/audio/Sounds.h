@@ -47,6 +47,12 @@ class Sounds {
   void setMuted(bool muted);
   bool muted() const { return muted_; }
 
+  /// How loud the music and the effects sound, each from 0 (silent) to 1 (full); values
+  /// outside are clamped. Neither changes what is kept in the record.
+  void setVolumes(float music, float effects);
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
   /// The effects played, oldest first (at most the last kHistory; older ones are counted in
   /// `dropped()`), and how often each was played in all.
   const std::vector<Effect>& history() const { return history_; }
@@ -65,11 +71,15 @@ class Sounds {
   virtual void onPlay(Effect) {}
   /// The mute switch changed.
   virtual void onMuted(bool) {}
+  /// The volumes changed (already clamped to 0..1).
+  virtual void onVolumes(float /*music*/, float /*effects*/) {}
   void warn(std::string_view line) const;
 
  private:
   LogFn log_;
   bool muted_ = false;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
   std::vector<Effect> history_;
   std::size_t dropped_ = 0;
   std::array<std::size_t, kEffectCount> counts_{};
