@@ -27,10 +27,15 @@ Routine Bullet::GetStandardMunition() {
   startRoutine(GetStandardMunition());
 }
 
+// While time stands (the pause panel, the game-over panel, the bonus stop) nothing may fire: a
+// shot made then hangs frozen above the planet, and a bought shot spent on the game-over panel
+// would be lost for good.
+bool Bullet::frozen() { return world().time().timeScale() == 0.0f; }
+
 void Bullet::update() {
   log(formatInt(StandardMunition));
   shown.show(MunitionsAnzeige.use(), "", StandardMunition);
-  if (world().input().keyDown(Key::Space) && StandardMunition >= 1) Attack();
+  if (world().input().keyDown(Key::Space) && StandardMunition >= 1 && !frozen()) Attack();
 }
 
 void Bullet::fire(const TemplateRef& shot) {
@@ -60,6 +65,7 @@ void Bullet::Attack2() {
 }
 
 void Bullet::ShootButton() {
+  if (frozen()) return;
   Inventory* inv = myInventory.use();
   if (inv && inv->Munition >= 1) {
     inv->Munition = inv->Munition - 1;

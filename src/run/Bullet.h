@@ -35,6 +35,7 @@ class Bullet final : public Component {
   void Attack2();
   Routine GetStandardMunition();
   void fire(const TemplateRef& shot);
+  bool frozen();
 
   Ref<Rigidbody2D> clone;
   Ref<Inventory> myInventory;
