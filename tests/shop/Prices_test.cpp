@@ -4,8 +4,8 @@
 // other fails here, whichever place it is.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,14 +20,21 @@ constexpr int32_t kRich = 100000;
 
 std::string pathOf(const GameObject& o) { return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name(); }
 
-/// Every price written as "N Monde" in the texts of `o` and of what lies below it.
-std::set<int32_t> pricesShownIn(const GameObject& o) {
-  static const std::regex price("(?:^|[^+0-9])([0-9]+) Monde");  // "+100 Monde" is a gift, not a price
-  std::set<int32_t> found;
-  if (const Text* t = o.getComponent<Text>()) {
-    for (std::sregex_iterator m(t->text.begin(), t->text.end(), price), end; m != end; ++m)
-      found.insert(std::stoi((*m)[1].str()));
+/// Every price written as "N Monde" in `text`; "+100 Monde" is a gift, not a price.
+void pricesIn(const std::string& text, std::set<int32_t>& found) {
+  static const std::string unit = " Monde";
+  for (std::size_t at = text.find(unit); at != std::string::npos; at = text.find(unit, at + 1)) {
+    std::size_t digits = at;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
+    if (digits == at || (digits > 0 && text[digits - 1] == '+')) continue;
+    found.insert(std::stoi(text.substr(digits, at - digits)));
   }
+}
+
+/// Every price shown in the texts of `o` and of what lies below it.
+std::set<int32_t> pricesShownIn(const GameObject& o) {
+  std::set<int32_t> found;
+  if (const Text* t = o.getComponent<Text>()) pricesIn(t->text, found);
   for (const GameObject* c : o.children()) {
     if (c->getComponent<Button>()) continue;  // another button's price is not this one's
     const std::set<int32_t> below = pricesShownIn(*c);
