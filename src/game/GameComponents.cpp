@@ -18,6 +18,7 @@
 #include "run/Bullet.h"
 #include "run/ButtonHandle.h"
 #include "run/CameraFollow.h"
+#include "run/FirstRunHint.h"
 #include "run/Enemy.h"
 #include "run/LevelGenerator.h"
 #include "run/LevelManager.h"
@@ -66,6 +67,7 @@ void registerGameComponents(Registry& r, std::shared_ptr<const Catalog> catalog)
   r.add<ButtonHandle>("ButtonHandle");
   r.add<UnlockLevel>("UnlockLevel");
   r.add<SceneLoad>("SceneLoad");
+  r.add<FirstRunHint>("FirstRunHint");
   r.add<LevelSelector>("LevelSelector");
   r.add<Enemy>("Enemy");
   r.add<Asteroit>("Asteroit");
