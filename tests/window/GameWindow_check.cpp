@@ -440,8 +440,12 @@ TEST_F(GameWindowTest, KeysWalkTheButtonsOfThePanelOnTopWithARingAndEnterPresses
   EXPECT_EQ(f->parent() ? f->parent()->name() : "", "ShopSelectorPanel");
   key(XK_Escape);
   EXPECT_TRUE(showing("MenuPanel"));
+  EXPECT_EQ(focusName(), "ShowShopSelectorPanel") << "the focus did not come back to the button that opened the panel";
 
-  // Shift+Tab from nothing: the last button; Tab from the last wraps to the first
+  // Shift+Tab from nothing (a click on nothing takes the focus away): the last button; Tab
+  // from the last wraps to the first
+  clickAt(window_->windowPoint({-230.0f, -440.0f}));
+  EXPECT_EQ(window_->focusedButton(), nullptr);
   const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
   XTestFakeKeyEvent(display_, shift, True, CurrentTime);
   key(XK_Tab);
@@ -534,13 +538,15 @@ TEST_F(GameWindowTest, AGamepadWalksTheMenuAndPressesWithA) {
   EXPECT_TRUE(showing("LevelSelectPanel")) << "A did not press the focused button";
   tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_TRUE(showing("MenuPanel")) << "B did not go back";
+  ASSERT_NE(window_->focusedButton(), nullptr);
+  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton") << "the focus did not come back to \"Spielen\"";
   // a firm lean of the stick walks once, not once a frame
   pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 32767);
   frames(6);
   pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 0);
   frames(2);
   ASSERT_NE(window_->focusedButton(), nullptr);
-  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton");
+  EXPECT_EQ(window_->focusedButton()->name(), "ShowShopSelectorPanel");
 }
 
 TEST_F(GameWindowTest, AGamepadSteersFiresAndPausesARun) {

@@ -86,6 +86,7 @@ struct Page {
   uint64_t frames = 0;
   bool firstFrameSaid = false;
   bool askedNotifications = false;
+  bool remindersSeen = true;  // the reminders switch at the last frame
   bool ended = false;
   uint64_t syncedSeen = 0;  // the store's synced transactions at the last sync
   uint64_t savedSeen = 0;   // its saved commit then
@@ -115,12 +116,22 @@ void askNotificationsOnce() {
   mv_page_ask_notifications();  // the page asks the browser (once ever) while the press counts as the player's
 }
 
+/// The settings panel's "Erinnerungen" turned on is what asks the browser for its notifications
+/// (in the frame of the player's press, which the browser counts as theirs); a press on any
+/// other button never does.
+void askWhenRemindersTurnOn() {
+  const bool on = page->game->preferences().values().reminders;
+  if (on && !page->remindersSeen) askNotificationsOnce();
+  page->remindersSeen = on;
+}
+
 /// The game asked to end (its quit button): it quits cleanly, its files reach the storage and
 /// the page says goodbye with a way to play on.
 void end() {
   page->ended = true;
   emscripten_cancel_main_loop();
-  askNotificationsOnce();
+  // reminders on and the browser never asked: "Beenden", the player's own press, asks it
+  if (page->game->preferences().values().reminders) askNotificationsOnce();
   page->game->quit();  // commits, closes the store, schedules the reminders
   mv_page_sync("quit");
   mv_page_ended();
@@ -135,6 +146,7 @@ void frame() {
     end();
     return;
   }
+  askWhenRemindersTurnOn();
   // the figures are the scene's: a run's frames are not averaged with the menu's
   if (const std::string& scene = page->game->world().sceneName(); scene != page->timesOf) {
     page->timesOf = scene;
@@ -150,14 +162,6 @@ void frame() {
     mv_page_first_frame();
   }
   keepSaved(false, "every few seconds");
-}
-
-/// The run, if one is going, paused as by its pause button.
-void pauseRun(World& world) {
-  GameObject* pause = world.find("PauseButton");
-  if (!pause || pause->destroyed() || !pause->activeInHierarchy()) return;
-  Button* b = pause->getComponent<Button>();
-  if (b && b->interactable) b->press();
 }
 
 }  // namespace
@@ -181,9 +185,7 @@ int playInPage(const ProgramOptions& options, std::ostream& out) {
     return 2;
   }
   page->window->setPaced(false);  // the browser's frames are the pace
-  page->window->onButtonPress([] {
-    if (page->game->world().sceneName() == "Mainmenu") askNotificationsOnce();
-  });
+  page->remindersSeen = page->game->preferences().values().reminders;
   const SaveFigures f = page->game->store().figures();
   page->syncedSeen = f.syncedTransactions;
   page->savedSeen = f.savedCommit;
@@ -216,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
     return;
   }
   page->window->letGo();
-  mv::pauseRun(page->game->world());
+  page->window->pauseRun();
   page->game->store().commit();
   page->game->store().flush();
   mv::keepSaved(true, "hidden");
