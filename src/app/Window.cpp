@@ -140,6 +140,23 @@ struct GameWindow::Impl {
 #endif
   }
 
+  /// A window manager puts a new window's frame where the window asked to be, so its inside
+  /// (what the remembered place is) lands a frame's border lower and to the right. Once the
+  /// frame is known (some frames after the window shows), the inside goes back where it was
+  /// when the window closed; without a frame after a second, there is nothing to put right.
+  void placeInside() {
+    if (!placeInside_) return;
+    int top = 0, left = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+    if (!framed && ++placeTries_ < 60) return;
+    if (framed) {
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(window_, &x, &y);
+      if (x != placeInside_->x || y != placeInside_->y) SDL_SetWindowPosition(window_, placeInside_->x, placeInside_->y);
+    }
+    placeInside_.reset();
+  }
+
   /// Keeps the windowed size and place; in fullscreen or maximised the window's are not the ones
   /// to come back to. The place is the window's inside (SDL's), not the frame round it.
   void noteGeometry() {
@@ -174,6 +191,7 @@ struct GameWindow::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) return false;
+    placeInside();
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
     w.input().holdAxis(Axis::Touch, touchAxis());
@@ -707,6 +725,8 @@ struct GameWindow::Impl {
   uint64_t shownStamp_ = 0;    // the picture on screen
   bool redraw_ = true;         // the next frame is drawn whatever its stamp (the first, an exposure)
   uint64_t presented_ = 0;     // frames drawn and shown
+  std::optional<ScreenPoint> placeInside_;  // where the window's inside is to be, until it is
+  int placeTries_ = 0;
   ObjectId caretOf_{};         // the entry whose caret blinks, since caretSince_
   Uint64 caretSince_ = 0;
 };
@@ -719,8 +739,11 @@ std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int 
   LoadedWindowState loaded = loadWindowState(file, [](std::string_view line) { std::cerr << line << "\n"; });
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
-  if (!openDisplay(out, window, sdl, {width, height, loaded.state})) return nullptr;
-  return std::unique_ptr<GameWindow>(new GameWindow(std::make_unique<Impl>(game, window, sdl, file, std::move(loaded))));
+  WindowPlacement placed;
+  if (!openDisplay(out, window, sdl, {width, height, loaded.state}, &placed)) return nullptr;
+  auto impl = std::make_unique<Impl>(game, window, sdl, file, std::move(loaded));
+  impl->placeInside_ = placed.position;
+  return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
 bool GameWindow::step() { return impl_->step(); }

@@ -147,7 +147,8 @@ bool displayReachable(std::ostream& out) {
 #endif
 }
 
-bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request) {
+bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request,
+                 WindowPlacement* placed) {
   if (!displayReachable(out)) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   const bool sized = request.width > 0 && request.height > 0;
@@ -168,15 +169,8 @@ bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, con
     const ScreenSize least = minimumWindowSize({usable.x, usable.y, usable.w, usable.h});
     SDL_SetWindowMinimumSize(window, least.w, least.h);
   }
-  // A window manager puts a new window's frame where the window asked to be, so its inside
-  // (what the remembered place is) lands a title bar lower; once the frame is known the inside
-  // goes where it was when the window closed.
-  if (place.position) {
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0))
-      SDL_SetWindowPosition(window, place.position->x, place.position->y);
-  }
   if (!sized && request.remembered.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (placed) *placed = place;
 #ifdef __EMSCRIPTEN__
   // the browser paces the frames (requestAnimationFrame); WebGL draws them
   sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

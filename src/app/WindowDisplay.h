@@ -30,9 +30,10 @@ struct WindowRequest {
 /// Whether a window can be shown: a display is named and SDL reaches it with a real driver
 /// (one line on `out` when not). SDL's video stays started for the window that follows.
 bool displayReachable(std::ostream& out);
-/// Opens the window and its renderer; false (after one line on `out` saying why) when there is
-/// no display.
-bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request = {});
+/// Opens the window and its renderer, and says where it was placed (`placed`, when given);
+/// false (after one line on `out` saying why) when there is no display.
+bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request = {},
+                 WindowPlacement* placed = nullptr);
 void closeDisplay(SDL_Window* window, SDL_Renderer* sdl);
 /// The displays as SDL sees them, in its order; empty when not even the first one answers.
 std::vector<DisplayArea> displayAreas();

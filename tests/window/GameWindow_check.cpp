@@ -1000,10 +1000,11 @@ TEST_F(GameWindowTest, MuteSizePlaceAndFullscreenSurviveClosingAndOpeningAgain) 
   EXPECT_EQ(h, 800);
 }
 
-/// A second X server with a small screen while it lives; DISPLAY points at it meanwhile.
+/// A second X server with a small screen while it lives (with a window manager that frames
+/// its windows, when asked); DISPLAY points at it meanwhile.
 class SmallScreen {
  public:
-  SmallScreen(int width, int height) {
+  SmallScreen(int width, int height, bool windowManager = false) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -1025,8 +1026,13 @@ class SmallScreen {
     while (spawned && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (!number.empty()) display_.emplace("DISPLAY", ":" + number);
+    if (display_ && windowManager && !startWindowManager()) display_.reset();
   }
   ~SmallScreen() {
+    if (wm_ > 0) {
+      ::kill(wm_, SIGTERM);
+      ::waitpid(wm_, nullptr, 0);
+    }
     display_.reset();
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
@@ -1036,6 +1042,40 @@ class SmallScreen {
   bool ready() const { return display_.has_value(); }
 
  private:
+  /// Debian's openbox, a small window manager that puts a frame with a title bar round every
+  /// window and says how big it is (_NET_FRAME_EXTENTS); ready once it has taken the screen.
+  bool startWindowManager() {
+    const char* argv[] = {"openbox", "--sm-disable", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawnp(&wm_, "openbox", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) {
+      wm_ = 0;
+      return false;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after,
+                             &data) == Success && n > 0)
+        up = true;
+      if (data) XFree(data);
+      if (!up) ::usleep(50000);
+    }
+    XCloseDisplay(d);
+    return up;
+  }
+
+  pid_t wm_ = 0;
   pid_t pid_ = 0;
   std::optional<EnvVar> display_;
 };
@@ -1067,6 +1107,49 @@ TEST(GameWindowOnASmallScreen, OpensAtTheLargest9By16ThatFits) {
     big.height = 960;
     std::string saveError;
     ASSERT_TRUE(saveWindowState(windowStateFile(), big, saveError)) << saveError;
+  }
+  game.quit();
+}
+
+// Under a window manager that frames the window, start after start opens it where it closed:
+// the place remembered is the window's inside, and it is where the inside comes back to (not
+// the frame, which would open it a title bar lower each time).
+TEST(GameWindowUnderAWindowManager, OpensWhereItClosedStartAfterStart) {
+  test::TempDir dir;
+  EnvVar state("XDG_STATE_HOME", (dir.path() / "state").string());
+  SmallScreen screen(1280, 1024, true);
+  if (!screen.ready()) SKIP_UNLESS_REQUIRED("cannot start a second Xvfb with openbox (scripts/install-deps.sh)");
+  WindowState was;
+  was.width = 450;
+  was.height = 800;
+  was.position = ScreenPoint{200, 120};
+  std::string saveError;
+  ASSERT_TRUE(saveWindowState(windowStateFile(), was, saveError)) << saveError;
+  GameOptions go;
+  go.assets = MORVALON_TEST_ASSETS;
+  Game game(go);
+  std::string error;
+  ASSERT_TRUE(game.boot("Mainmenu", error)) << error;
+  for (int start = 1; start <= 3; ++start) {
+    std::ostringstream out;
+    std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
+    ASSERT_TRUE(window) << out.str();
+    window->setPaced(false);
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_TRUE(window->step());
+      ::usleep(10000);
+    }
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window->sdlWindow(), &top, &left, nullptr, nullptr);
+    EXPECT_GT(top, 0) << "start " << start << ": the window manager put no title bar on the window";
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+    EXPECT_EQ(x, 200) << "start " << start;
+    EXPECT_EQ(y, 120) << "start " << start << " (the title bar is " << top << " pixels)";
+    window.reset();
+    const LoadedWindowState back = loadWindowState(windowStateFile(), [](std::string_view) {});
+    ASSERT_TRUE(back.state.position) << "start " << start;
+    EXPECT_EQ(*back.state.position, (ScreenPoint{200, 120})) << "start " << start << ": remembered elsewhere";
   }
   game.quit();
 }
