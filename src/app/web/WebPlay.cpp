@@ -49,6 +49,11 @@ EM_JS(void, mv_page_ended, (), {
 EM_JS(void, mv_page_ask_notifications, (), {
   if (Module["page"]) Module["page"].askNotifications();
 });
+// 1: the browser may show notifications (or will ask), 0: the player refused them, -1: it has none
+EM_JS(int, mv_page_notifications_possible, (), {
+  if (!("Notification" in window)) return -1;
+  return Notification.permission === "denied" ? 0 : 1;
+});
 
 /// Counts-only frames reach the storage at most this often.
 constexpr double kSyncEveryMs = 3000.0;
@@ -121,7 +126,17 @@ void askNotificationsOnce() {
 /// other button never does.
 void askWhenRemindersTurnOn() {
   const bool on = page->game->preferences().values().reminders;
-  if (on && !page->remindersSeen) askNotificationsOnce();
+  if (on && !page->remindersSeen) {
+    askNotificationsOnce();
+    // the switch says "an", but a browser that will not show them must be said so
+    const int possible = mv_page_notifications_possible();
+    if (possible <= 0) {
+      const char* why = possible < 0 ? "Dieser Browser kann keine Erinnerungen zeigen."
+                                     : "Dein Browser zeigt keine Erinnerungen: du hast sie ihm nicht erlaubt.";
+      page->game->world().say(why);
+      std::cerr << "morvalon: " << why << "\n";
+    }
+  }
   page->remindersSeen = on;
 }
 
