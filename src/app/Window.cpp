@@ -23,6 +23,7 @@
 #include "app/PointerPresses.h"
 #include "app/SdlAudio.h"
 #include "app/WindowDisplay.h"
+#include "app/WindowMemory.h"
 #include "app/WindowState.h"
 #include "platform/render/FocusMove.h"
 #include "platform/render/PictureStamp.h"
@@ -54,9 +55,9 @@ void popCodePoint(std::string& s) {
 }  // namespace
 
 struct GameWindow::Impl {
-  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl, std::filesystem::path stateFile, LoadedWindowState loaded)
-      : game_(game), window_(window), sdl_(sdl), stateFile_(std::move(stateFile)), stateWritable_(loaded.writable),
-        state_(loaded.state) {
+  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl, std::filesystem::path stateFile, LoadedWindowState loaded,
+       std::optional<ScreenPoint> placedAt)
+      : game_(game), window_(window), sdl_(sdl), memory_(window, std::move(stateFile), std::move(loaded), placedAt) {
     RendererOptions ro;
     ro.warn = [this](const std::string& m) {
       game_.log().write(m);
@@ -67,7 +68,6 @@ struct GameWindow::Impl {
     vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();
-    noteGeometry();
     takePreferences();
     SDL_StartTextInput();
     gamepads_ = std::make_unique<Gamepads>([this](std::string_view line) { game_.log().write(std::string(line)); });
@@ -76,7 +76,7 @@ struct GameWindow::Impl {
     game_.preferences().watch({});
     // The sounds may be gone by now (they go before the window): the state saved is the one
     // the settings had at their last change.
-    saveState();
+    memory_.save(muted_);
     SDL_StopTextInput();
     gamepads_.reset();  // before SDL goes
     if (texture_) SDL_DestroyTexture(texture_);
@@ -92,17 +92,18 @@ struct GameWindow::Impl {
 #ifdef __EMSCRIPTEN__
     prefs.offerFullscreen(false);  // the browser's own
 #endif
+    const WindowState& was = memory_.state();
     Preferences::Values v;
-    v.muted = state_.width > 0 ? state_.muted : game_.sounds().muted();
-    v.musicVolume = state_.musicVolume;
-    v.effectsVolume = state_.effectsVolume;
-    v.reminders = state_.reminders;
-    v.fullscreen = fullscreen();
+    v.muted = was.width > 0 ? was.muted : game_.sounds().muted();
+    v.musicVolume = was.musicVolume;
+    v.effectsVolume = was.effectsVolume;
+    v.reminders = was.reminders;
+    v.fullscreen = memory_.fullscreen();
     prefs.set(v);
     apply(prefs.values(), false);
     prefs.watch([this](const Preferences::Values& now) {
       apply(now, true);
-      saveState();
+      memory_.save(muted_);
     });
   }
 
@@ -117,71 +118,11 @@ struct GameWindow::Impl {
     muted_ = sounds.muted();
     sounds.setVolumes(static_cast<float>(v.musicVolume) / 100.0f, static_cast<float>(v.effectsVolume) / 100.0f);
     if (game_.running()) game_.notifications().setDelivering(v.reminders);
-    state_.musicVolume = v.musicVolume;
-    state_.effectsVolume = v.effectsVolume;
-    state_.reminders = v.reminders;
-    if (v.fullscreen != fullscreen()) setFullscreen(v.fullscreen);
-  }
-
-  bool fullscreen() { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
-
-  void setFullscreen(bool on) {
-#ifndef __EMSCRIPTEN__  // in a page the browser's own F11 fills the screen
-    if (on) noteGeometry();  // the windowed size and place, to come back to
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!on && state_.width > 0) {
-      // a window that opened in fullscreen has no windowed size of its own to go back to (SDL
-      // takes the fullscreen one): the remembered one it is
-      SDL_SetWindowSize(window_, state_.width, state_.height);
-      if (state_.position) SDL_SetWindowPosition(window_, state_.position->x, state_.position->y);
-    }
-#else
-    (void)on;
-#endif
-  }
-
-  /// A window manager puts a new window's frame where the window asked to be, so its inside
-  /// (what the remembered place is) lands a frame's border lower and to the right. Once the
-  /// frame is known (some frames after the window shows), the inside goes back where it was
-  /// when the window closed; without a frame after a second, there is nothing to put right.
-  void placeInside() {
-    if (!placeInside_) return;
-    int top = 0, left = 0;
-    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
-    if (!framed && ++placeTries_ < 60) return;
-    if (framed) {
-      int x = 0, y = 0;
-      SDL_GetWindowPosition(window_, &x, &y);
-      if (x != placeInside_->x || y != placeInside_->y) SDL_SetWindowPosition(window_, placeInside_->x, placeInside_->y);
-    }
-    placeInside_.reset();
-  }
-
-  /// Keeps the windowed size and place; in fullscreen or maximised the window's are not the ones
-  /// to come back to. The place is the window's inside (SDL's), not the frame round it.
-  void noteGeometry() {
-    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0 && w <= kMaxWindowSide && h <= kMaxWindowSide) {
-      state_.width = w;
-      state_.height = h;
-    }
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (std::abs(x) <= kMaxWindowCoordinate && std::abs(y) <= kMaxWindowCoordinate) state_.position = ScreenPoint{x, y};
-    else state_.position.reset();
-  }
-
-  /// Writes the state file (at close, and whenever a setting changes); a failure is said once.
-  void saveState() {
-    if (stateFile_.empty() || !stateWritable_) return;
-    noteGeometry();
-    state_.fullscreen = fullscreen();
-    state_.muted = muted_;
-    std::string error;
-    if (saveWindowState(stateFile_, state_, error) || saveWarned_) return;
-    saveWarned_ = true;
-    std::cerr << "morvalon: the window's size and the settings are not remembered: " << error << "\n";
+    WindowState& kept = memory_.state();
+    kept.musicVolume = v.musicVolume;
+    kept.effectsVolume = v.effectsVolume;
+    kept.reminders = v.reminders;
+    if (v.fullscreen != memory_.fullscreen()) memory_.setFullscreen(v.fullscreen);
   }
 
   // ---- frames ----------------------------------------------------------------------------
@@ -191,7 +132,7 @@ struct GameWindow::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) return false;
-    placeInside();
+    memory_.placeInside();
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
     w.input().holdAxis(Axis::Touch, touchAxis());
@@ -301,36 +242,13 @@ struct GameWindow::Impl {
 
   // ---- where things are ------------------------------------------------------------------
 
-  /// Window coordinates per renderer pixel (they differ on a high-density display).
-  Vec2 pixelScale() {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    return {ww > 0 ? static_cast<float>(ow) / ww : 1.0f, wh > 0 ? static_cast<float>(oh) / wh : 1.0f};
-  }
-
-  Viewport viewport() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    return Renderer::viewport(ow, oh);
-  }
-
   /// A window point (in window coordinates) as a point of the reference canvas.
-  Vec2 toReference(float wx, float wy) {
-    const Vec2 s = pixelScale();
-    return Renderer::toReference(viewport(), wx * s.x, wy * s.y);
-  }
-
-  Vec2 toWindow(Vec2 ref) {
-    const Viewport vp = viewport();
-    const Vec2 s = pixelScale();
-    const float px = vp.x + vp.w * 0.5f + ref.x * vp.scale, py = vp.y + vp.h * 0.5f - ref.y * vp.scale;
-    return {px / s.x, py / s.y};
-  }
+  Vec2 toReference(float wx, float wy) { return windowToReference(window_, sdl_, wx, wy); }
+  Vec2 toWindow(Vec2 ref) { return referenceToWindow(window_, sdl_, ref); }
 
   Vec2 worldToWindow(Vec2 point) {
-    const Vec2 px = Renderer::worldToTarget(world(), viewport(), point);
-    const Vec2 s = pixelScale();
+    const Vec2 px = Renderer::worldToTarget(world(), playArea(sdl_), point);
+    const Vec2 s = pixelScale(window_, sdl_);
     return {px.x / s.x, px.y / s.y};
   }
 
@@ -498,7 +416,7 @@ struct GameWindow::Impl {
   void switchFullscreen() {
     world().input().pressKey(Key::F11);
 #ifndef __EMSCRIPTEN__  // in a page the browser's own F11 fills the screen
-    game_.preferences().setFullscreen(!fullscreen());
+    game_.preferences().setFullscreen(!memory_.fullscreen());
 #endif
   }
 
@@ -648,9 +566,10 @@ struct GameWindow::Impl {
         break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        noteGeometry();
+        memory_.noteGeometry();
         // fullscreen left or taken by the desktop's own means: the settings say what it is
-        if (game_.preferences().values().fullscreen != fullscreen()) game_.preferences().setFullscreen(fullscreen());
+        if (game_.preferences().values().fullscreen != memory_.fullscreen())
+          game_.preferences().setFullscreen(memory_.fullscreen());
         break;
       default: break;
     }
@@ -700,10 +619,7 @@ struct GameWindow::Impl {
   Game& game_;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
-  std::filesystem::path stateFile_;  // empty: nothing remembered
-  bool stateWritable_ = true;
-  bool saveWarned_ = false;
-  WindowState state_;
+  WindowMemory memory_;  // the size, the place and the settings, as the state file keeps them
   bool muted_ = false;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
@@ -725,8 +641,6 @@ struct GameWindow::Impl {
   uint64_t shownStamp_ = 0;    // the picture on screen
   bool redraw_ = true;         // the next frame is drawn whatever its stamp (the first, an exposure)
   uint64_t presented_ = 0;     // frames drawn and shown
-  std::optional<ScreenPoint> placeInside_;  // where the window's inside is to be, until it is
-  int placeTries_ = 0;
   ObjectId caretOf_{};         // the entry whose caret blinks, since caretSince_
   Uint64 caretSince_ = 0;
 };
@@ -741,9 +655,8 @@ std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int 
   SDL_Renderer* sdl = nullptr;
   WindowPlacement placed;
   if (!openDisplay(out, window, sdl, {width, height, loaded.state}, &placed)) return nullptr;
-  auto impl = std::make_unique<Impl>(game, window, sdl, file, std::move(loaded));
-  impl->placeInside_ = placed.position;
-  return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+  return std::unique_ptr<GameWindow>(
+      new GameWindow(std::make_unique<Impl>(game, window, sdl, file, std::move(loaded), placed.position)));
 }
 
 bool GameWindow::step() { return impl_->step(); }

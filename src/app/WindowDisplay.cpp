@@ -193,6 +193,31 @@ void closeDisplay(SDL_Window* window, SDL_Renderer* sdl) {
   SDL_Quit();
 }
 
+Vec2 pixelScale(SDL_Window* window, SDL_Renderer* sdl) {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl, &ow, &oh);
+  return {ww > 0 ? static_cast<float>(ow) / ww : 1.0f, wh > 0 ? static_cast<float>(oh) / wh : 1.0f};
+}
+
+Viewport playArea(SDL_Renderer* sdl) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl, &ow, &oh);
+  return Renderer::viewport(ow, oh);
+}
+
+Vec2 windowToReference(SDL_Window* window, SDL_Renderer* sdl, float wx, float wy) {
+  const Vec2 s = pixelScale(window, sdl);
+  return Renderer::toReference(playArea(sdl), wx * s.x, wy * s.y);
+}
+
+Vec2 referenceToWindow(SDL_Window* window, SDL_Renderer* sdl, Vec2 ref) {
+  const Viewport vp = playArea(sdl);
+  const Vec2 s = pixelScale(window, sdl);
+  const float px = vp.x + vp.w * 0.5f + ref.x * vp.scale, py = vp.y + vp.h * 0.5f - ref.y * vp.scale;
+  return {px / s.x, py / s.y};
+}
+
 std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;

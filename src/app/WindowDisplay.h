@@ -8,6 +8,8 @@
 
 #include "app/RunViewer.h"
 #include "app/WindowState.h"
+#include "platform/core/Math.h"
+#include "platform/render/Viewport.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -41,6 +43,15 @@ std::vector<DisplayArea> displayAreas();
 /// phone's worth in the play area, scaled up) and shows it; false when nothing was shown
 /// (minimised, no texture).
 bool presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt);
+
+/// Window coordinates per renderer pixel (they differ on a high-density display).
+Vec2 pixelScale(SDL_Window* window, SDL_Renderer* sdl);
+/// Where the 9:16 play area lies in the renderer's pixels.
+Viewport playArea(SDL_Renderer* sdl);
+/// A window point (window coordinates) as a point of the reference canvas (origin centre, y up).
+Vec2 windowToReference(SDL_Window* window, SDL_Renderer* sdl, float wx, float wy);
+/// A point of the reference canvas in window coordinates.
+Vec2 referenceToWindow(SDL_Window* window, SDL_Renderer* sdl, Vec2 ref);
 
 /// A window for the headless runner's frames, or null (after one line on `out`) without a
 /// display: what the program hands the runner for `--window`.
