@@ -12,6 +12,7 @@
 #include <optional>       // Required for: std::optional
 #include <ostream>
 #include <string_view>    // Required for: std::string_view
+#include <utility>        // Required for: std::pair
 #include <vector>         // Required for: std::vector
 
 #include <SDL.h>
@@ -132,6 +133,7 @@ struct GameWindow::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) return false;
+    resolveMoves();
     memory_.placeInside();
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
@@ -277,14 +279,29 @@ struct GameWindow::Impl {
     if (const std::optional<ObjectId> now = pointers_.down(pointer, under)) pressButton(*now);
   }
 
+  /// A pointer moved: where it is now is looked at once a frame (resolveMoves()), however
+  /// many moves the frame brought.
   void pointerMoved(PointerPresses::Pointer pointer, Vec2 ref) {
-    const ObjectId under = buttonUnder(ref);
-    pointers_.moved(pointer, under);
     if (pointer == PointerPresses::kMouse) {
       mouseAt_ = ref;
       mouseIn_ = true;
-      hovered_ = under;
     }
+    for (auto& [p, at] : movedTo_)
+      if (p == pointer) {
+        at = ref;
+        return;
+      }
+    movedTo_.emplace_back(pointer, ref);
+  }
+
+  /// What lies under the pointers that moved: the mouse's hover, a held button's pressed look.
+  void resolveMoves() {
+    for (const auto& [pointer, at] : movedTo_) {
+      const ObjectId under = buttonUnder(at);
+      pointers_.moved(pointer, under);
+      if (pointer == PointerPresses::kMouse) hovered_ = mouseIn_ ? under : ObjectId{};
+    }
+    movedTo_.clear();
   }
 
   void pointerUp(PointerPresses::Pointer pointer, Vec2 ref) {
@@ -315,15 +332,15 @@ struct GameWindow::Impl {
   /// straight in, and the keys' focus walks on from it.
   void typeIntoNewEntry() {
     const std::vector<GameObject*>& entries = world().objectsOfType(world().registry().find<TextInput>());
-    std::vector<ObjectId> shown;
+    entriesNow_.clear();
     for (GameObject* o : entries)
-      if (!o->destroyed() && o->activeInHierarchy()) shown.push_back(o->id());
-    for (const ObjectId id : shown)
+      if (!o->destroyed() && o->activeInHierarchy()) entriesNow_.push_back(o->id());
+    for (const ObjectId id : entriesNow_)
       if (std::find(entriesShown_.begin(), entriesShown_.end(), id) == entriesShown_.end()) {
         focus_ = id;
         keyFocus_.set(id);
       }
-    entriesShown_ = std::move(shown);
+    entriesShown_.swap(entriesNow_);
   }
 
   void typed(const char* utf8) {
@@ -626,8 +643,10 @@ struct GameWindow::Impl {
   Canvas canvas_;
   ObjectId focus_{};                    // the text entry that has the keyboard
   std::vector<ObjectId> entriesShown_;  // the entries that showed at the last frame
+  std::vector<ObjectId> entriesNow_;    // the same for this frame (kept to spare an allocation)
   PointerPresses pointers_;             // what the mouse and the fingers hold
   ObjectId hovered_{};                  // the button under the mouse
+  std::vector<std::pair<PointerPresses::Pointer, Vec2>> movedTo_;  // this frame's moves, the last of each pointer
   Vec2 mouseAt_{};                      // where the mouse was last seen, reference units
   bool mouseIn_ = false;
   bool keyLeft_ = false, keyRight_ = false;
