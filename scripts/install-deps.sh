@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev   # the tests read the game's PNGs back with zlib
   xvfb xauth libx11-dev libxtst-dev
+  openbox   # a window manager that frames the window in the window test (where it reopens)
+  xdotool   # the idle window's figures (bench/scripts/idle_cpu.sh)
   # clang with its sanitizer and libFuzzer runtimes, and the symbolizer (scripts/fuzz.sh). Not
   # clang-14: it lacks __builtin_source_location, which libstdc++ 12's <source_location> needs.
   clang-16 libclang-rt-16-dev llvm-16

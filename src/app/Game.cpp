@@ -137,6 +137,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_->setConfig(std::move(config));
   world_->setNotifications(notifications_.get());
   world_->setSounds(&sounds());
+  world_->setPreferences(&preferences_);
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();

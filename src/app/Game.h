@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/audio/Sounds.h"
 #include "platform/notify/Notifications.h"
+#include "platform/ui/Preferences.h"
 
 namespace mv {
 
@@ -62,6 +63,9 @@ class Game {
   Notifications& notifications() { return *notifications_; }
   /// The sounds the world plays on: the front end's, else the game's own recording ones.
   Sounds& sounds() { return options_.sounds ? *options_.sounds : *ownSounds_; }
+  /// What the player chose on the settings panel; the front end watches and applies it (headless
+  /// nobody does: the values are only held). Lives as long as the game, across boots.
+  Preferences& preferences() { return preferences_; }
 
  private:
   GameOptions options_;
@@ -71,6 +75,7 @@ class Game {
   std::unique_ptr<SaveStore> store_;
   std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<Sounds> ownSounds_;
+  Preferences preferences_;
   std::unique_ptr<World> world_;
   // The store tells its problems while it opens, before the world that shows them exists.
   bool holdProblems_ = false;

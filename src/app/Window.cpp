@@ -6,14 +6,13 @@
 // due; an event wakes it at once and is handled as it comes.
 #include "app/Window.h"
 
-#include <algorithm>      // Required for: std::min()
-#include <cmath>          // Required for: std::sqrt(), std::lround()
-#include <cstdlib>        // Required for: std::getenv()
+#include <algorithm>      // Required for: std::min(), std::find()
+#include <cstdlib>        // Required for: std::abs()
 #include <iostream>       // Required for: std::cerr (the window's own warnings)
 #include <optional>       // Required for: std::optional
 #include <ostream>
 #include <string_view>    // Required for: std::string_view
-#include <unordered_map>  // Required for: std::unordered_map
+#include <utility>        // Required for: std::pair
 #include <vector>         // Required for: std::vector
 
 #include <SDL.h>
@@ -21,13 +20,18 @@
 #include "app/Demo.h"
 #include "app/Game.h"
 #include "app/Gamepads.h"
+#include "app/KeyFocus.h"
+#include "app/PointerPresses.h"
 #include "app/SdlAudio.h"
+#include "app/WindowDisplay.h"
+#include "app/WindowMemory.h"
 #include "app/WindowState.h"
 #include "platform/render/FocusMove.h"
 #include "platform/render/PictureStamp.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Preferences.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -37,6 +41,8 @@ namespace {
 
 /// The button a gamepad's A presses in a run (as the "Feuer" button: bought shots first).
 constexpr const char* kFireButton = "ShootButton";
+/// The run's pause button: pressed when the window loses the focus (or a page is hidden).
+constexpr const char* kPauseButton = "PauseButton";
 
 /// Removes the last UTF-8 code point.
 void popCodePoint(std::string& s) {
@@ -47,185 +53,12 @@ void popCodePoint(std::string& s) {
   }
 }
 
-#ifdef __EMSCRIPTEN__
-/// The most pixels a page draws in its play area each frame: a phone held upright at twice the
-/// density of a desktop screen (780×1387) and a bit more.
-constexpr double kPagePlayPixels = 1.2e6;
-#endif
-
-/// Draws the world into a canvas the size of the window's pixels (in a page at most about
-/// kPagePlayPixels in the play area, scaled up) and shows it; false when nothing was shown
-/// (minimised, no texture).
-bool presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Renderer& renderer, World& world, float dt) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl, &w, &h);
-  if (w <= 0 || h <= 0) return false;  // minimised
-#ifdef __EMSCRIPTEN__
-  // A phone's dense screen has three times the pixels of a desktop's in each direction: beyond
-  // kPagePlayPixels in the play area the frame is drawn smaller and WebGL scales it up (the
-  // browser has to copy every drawn pixel to the GPU each frame).
-  if (const Viewport full = Renderer::viewport(w, h); static_cast<double>(full.w) * full.h > kPagePlayPixels) {
-    const double s = std::sqrt(kPagePlayPixels / (static_cast<double>(full.w) * full.h));
-    w = std::max(1, static_cast<int>(std::lround(w * s)));
-    h = std::max(1, static_cast<int>(std::lround(h * s)));
-  }
-#endif
-  bool whole = false;  // a new texture takes the whole canvas, the bars too
-  if (w != canvas.width() || h != canvas.height() || !texture) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-    canvas.resize(w, h);
-    whole = true;
-  }
-  renderer.draw(world, canvas, dt);
-  if (!texture) return false;
-  // nothing is drawn outside the play area after the canvas's first frame: only the play
-  // area goes to the texture (beside a 9:16 picture on a wide screen, most of it is bars)
-  const Viewport vp = Renderer::viewport(w, h);
-  const SDL_Rect area{vp.x, vp.y, vp.w, vp.h};
-  if (whole) SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
-  else SDL_UpdateTexture(texture, &area, canvas.data() + (static_cast<std::size_t>(vp.y) * w + vp.x), w * 4);
-  SDL_RenderClear(sdl);
-  SDL_RenderCopy(sdl, texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl);
-  return true;
-}
-
-/// The displays as SDL sees them, in its order; empty when not even the first one answers.
-std::vector<DisplayArea> displayAreas() {
-  std::vector<DisplayArea> out;
-  const int n = SDL_GetNumVideoDisplays();
-  for (int i = 0; i < n; ++i) {
-    SDL_Rect b{}, u{};
-    if (SDL_GetDisplayBounds(i, &b) != 0) {
-      if (i == 0) return {};
-      out.push_back({});  // keeps the indices SDL's; an empty display is never chosen
-      continue;
-    }
-    if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-    out.push_back({{b.x, b.y, b.w, b.h}, {u.x, u.y, u.w, u.h}});
-  }
-  return out;
-}
-
-/// How the window is to open: at a size asked for (centred), else where `remembered` says
-/// (placeWindow(): the remembered size and place when they still fit, else the largest 9:16 size
-/// that fits the display), and in fullscreen when it closed so.
-struct WindowRequest {
-  int width = 0, height = 0;  ///< 0: as remembered, or fitted
-  WindowState remembered;
-};
-
-/// Opens the window; false (after one line on `out` saying why) when there is no display.
-/// Whether a window can be shown: a display is named and SDL reaches it with a real driver
-/// (one line on `out` when not). SDL's video stays started for the window that follows.
-bool displayReachable(std::ostream& out) {
-#ifdef __EMSCRIPTEN__
-  // the page's canvas is the display
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    out << "morvalon: cannot draw into the page (" << SDL_GetError() << ")";
-    return false;
-  }
-  return true;
-#else
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-    out << "morvalon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return false;
-  }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    out << "morvalon: cannot open the display (" << SDL_GetError() << ")";
-    return false;
-  }
-  // SDL falls back to an invisible driver when the display cannot be reached; that is no
-  // window for a player (unless someone asked for it by name, as a smoke test does)
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
-      !(asked && std::string_view(asked) == driver)) {
-    out << "morvalon: cannot open the display " << (x11 && *x11 ? x11 : wayland);
-    SDL_Quit();
-    return false;
-  }
-  return true;
-#endif
-}
-
-bool openDisplay(std::ostream& out, SDL_Window*& window, SDL_Renderer*& sdl, const WindowRequest& request = {}) {
-  if (!displayReachable(out)) return false;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  const bool sized = request.width > 0 && request.height > 0;
-  const WindowPlacement place = sized ? WindowPlacement{request.width, request.height, std::nullopt, 0}
-                                      : placeWindow(request.remembered, displayAreas());
-  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(place.display));
-  window = SDL_CreateWindow("Morvalon", place.position ? place.position->x : centred,
-                            place.position ? place.position->y : centred, place.width, place.height,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    out << "morvalon: cannot open a window (" << SDL_GetError() << ")";
-    SDL_Quit();
-    return false;
-  }
-  if (!sized && request.remembered.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-#ifdef __EMSCRIPTEN__
-  // the browser paces the frames (requestAnimationFrame); WebGL draws them
-  sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-#else
-  sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#endif
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl) {
-    out << "morvalon: cannot draw into the window (" << SDL_GetError() << ")";
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return false;
-  }
-  return true;
-}
-
-void closeDisplay(SDL_Window* window, SDL_Renderer* sdl) {
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-}
-
-/// The runner's frames in a window, paced by vsync; closing the window stops the showing only.
-class WindowViewer : public RunViewer {
- public:
-  WindowViewer(SDL_Window* window, SDL_Renderer* sdl) : window_(window), sdl_(sdl) {}
-  ~WindowViewer() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (window_) closeDisplay(window_, sdl_);
-  }
-  void show(World& world, float dt) override {
-    if (!window_) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-      if (e.type == SDL_QUIT) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-        closeDisplay(window_, sdl_);
-        window_ = nullptr;
-        return;
-      }
-    presentFrame(sdl_, texture_, canvas_, renderer_, world, dt);
-  }
-
- private:
-  SDL_Window* window_;
-  SDL_Renderer* sdl_;
-  SDL_Texture* texture_ = nullptr;
-  Canvas canvas_;
-  Renderer renderer_;
-};
-
 }  // namespace
 
 struct GameWindow::Impl {
-  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl, std::filesystem::path stateFile, LoadedWindowState loaded)
-      : game_(game), window_(window), sdl_(sdl), stateFile_(std::move(stateFile)), stateWritable_(loaded.writable),
-        state_(loaded.state) {
+  Impl(Game& game, SDL_Window* window, SDL_Renderer* sdl, std::filesystem::path stateFile, LoadedWindowState loaded,
+       std::optional<ScreenPoint> placedAt)
+      : game_(game), window_(window), sdl_(sdl), memory_(window, std::move(stateFile), std::move(loaded), placedAt) {
     RendererOptions ro;
     ro.warn = [this](const std::string& m) {
       game_.log().write(m);
@@ -236,57 +69,72 @@ struct GameWindow::Impl {
     vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();
-    if (state_.width > 0) game_.sounds().setMuted(state_.muted);  // as the window last closed
-    muted_ = game_.sounds().muted();
-    noteGeometry();
+    takePreferences();
     SDL_StartTextInput();
     gamepads_ = std::make_unique<Gamepads>([this](std::string_view line) { game_.log().write(std::string(line)); });
   }
   ~Impl() {
-    // The sounds may be gone by now (they go before the window): the mute switch is the one
-    // seen at the last frame.
-    saveState();
+    game_.preferences().watch({});
+    // The sounds may be gone by now (they go before the window): the state saved is the one
+    // the settings had at their last change.
+    memory_.save(muted_);
     SDL_StopTextInput();
     gamepads_.reset();  // before SDL goes
     if (texture_) SDL_DestroyTexture(texture_);
     closeDisplay(window_, sdl_);
   }
 
-  bool fullscreen() { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+  // ---- the settings: remembered by the window, applied by it ------------------------------
 
-  /// Keeps the windowed size and place; in fullscreen or maximised the window's are not the ones
-  /// to come back to.
-  void noteGeometry() {
-    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0 && w <= kMaxWindowSide && h <= kMaxWindowSide) {
-      state_.width = w;
-      state_.height = h;
+  /// The settings as the window last closed (the mute switch only when something was
+  /// remembered: else the sounds keep theirs), applied at once and watched from then on.
+  void takePreferences() {
+    Preferences& prefs = game_.preferences();
+#ifdef __EMSCRIPTEN__
+    prefs.offerFullscreen(false);  // the browser's own
+#endif
+    const WindowState& was = memory_.state();
+    Preferences::Values v;
+    v.muted = was.width > 0 ? was.muted : game_.sounds().muted();
+    v.musicVolume = was.musicVolume;
+    v.effectsVolume = was.effectsVolume;
+    v.reminders = was.reminders;
+    v.fullscreen = memory_.fullscreen();
+    prefs.set(v);
+    apply(prefs.values(), false);
+    prefs.watch([this](const Preferences::Values& now) {
+      apply(now, true);
+      memory_.save(muted_);
+    });
+  }
+
+  /// Puts the settings into the sound, the reminders and the window (`said`: a mute switched by
+  /// the player is written to the debug log, as M always did).
+  void apply(const Preferences::Values& v, bool said) {
+    Sounds& sounds = game_.sounds();
+    if (sounds.muted() != v.muted) {
+      sounds.setMuted(v.muted);
+      if (said) game_.log().write(v.muted ? "window: sound muted" : "window: sound on");
     }
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (std::abs(x) <= kMaxWindowCoordinate && std::abs(y) <= kMaxWindowCoordinate) state_.position = ScreenPoint{x, y};
-    else state_.position.reset();
+    muted_ = sounds.muted();
+    sounds.setVolumes(static_cast<float>(v.musicVolume) / 100.0f, static_cast<float>(v.effectsVolume) / 100.0f);
+    if (game_.running()) game_.notifications().setDelivering(v.reminders);
+    WindowState& kept = memory_.state();
+    kept.musicVolume = v.musicVolume;
+    kept.effectsVolume = v.effectsVolume;
+    kept.reminders = v.reminders;
+    if (v.fullscreen != memory_.fullscreen()) memory_.setFullscreen(v.fullscreen);
   }
 
-  /// Writes the state file (at close, and when the player flips mute or fullscreen); a failure
-  /// is said once.
-  void saveState() {
-    if (stateFile_.empty() || !stateWritable_) return;
-    noteGeometry();
-    state_.fullscreen = fullscreen();
-    state_.muted = muted_;
-    std::string error;
-    if (saveWindowState(stateFile_, state_, error) || saveWarned_) return;
-    saveWarned_ = true;
-    std::cerr << "morvalon: the window's size and the mute switch are not remembered: " << error << "\n";
-  }
+  // ---- frames ----------------------------------------------------------------------------
 
   bool step() {
     waitForTurn();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) return false;
+    resolveMoves();
+    memory_.placeInside();
     World& w = game_.world();
     w.input().holdAxis(Axis::Keyboard, (keyRight_ ? 1.0f : 0.0f) - (keyLeft_ ? 1.0f : 0.0f));
     w.input().holdAxis(Axis::Touch, touchAxis());
@@ -295,6 +143,7 @@ struct GameWindow::Impl {
     last_ = now;
     w.frame(static_cast<Nanos>(dt * 1e9));
     if (w.quitRequested()) return false;
+    typeIntoNewEntry();
     present(static_cast<float>(dt));
     return true;
   }
@@ -332,14 +181,8 @@ struct GameWindow::Impl {
 
   /// The touch axis: the pads held (full), else what a gamepad asks for.
   float touchAxis() const {
-    const float pads = (padHeld(+1) ? 1.0f : 0.0f) - (padHeld(-1) ? 1.0f : 0.0f);
+    const float pads = (pointers_.padHeld(+1) ? 1.0f : 0.0f) - (pointers_.padHeld(-1) ? 1.0f : 0.0f);
     return pads != 0.0f ? pads : gamepads_->steer();
-  }
-
-  bool padHeld(int side) const {
-    for (const auto& [id, s] : pointers_)
-      if (s == side) return true;
-    return false;
   }
 
   /// The caret's blink: on for half a second, off for half a second, from the moment the entry
@@ -352,6 +195,13 @@ struct GameWindow::Impl {
       caretSince_ = now;
     }
     return static_cast<uint64_t>(static_cast<double>(now - caretSince_) / (freq_ * 0.5)) % 2 == 0;
+  }
+
+  /// The showing button of that id, or null (gone, hidden, no button).
+  GameObject* shownButton(ObjectId id) {
+    GameObject* o = world().get(id);
+    if (!o || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<Button>()) return nullptr;
+    return o;
   }
 
   /// Draws and shows the frame, unless its picture is the one on screen (or the window is
@@ -367,11 +217,12 @@ struct GameWindow::Impl {
     extras.focus = focus;
     // the renderer rings it only where a press can reach it (not below a modal panel); which
     // buttons those are is worked out while drawing, not on every frame
-    GameObject* ringed = world().get(buttonFocus_);
-    if (ringed && (ringed->destroyed() || !ringed->activeInHierarchy() || !ringed->getComponent<Button>())) ringed = nullptr;
+    GameObject* ringed = shownButton(keyFocus_.current());
     extras.buttonFocus = ringed;
-    extras.padLeft = padHeld(-1);
-    extras.padRight = padHeld(+1);
+    extras.hovered = shownButton(hovered_);
+    extras.pressed = shownButton(pointers_.pressedLook());
+    extras.padLeft = pointers_.padHeld(-1);
+    extras.padRight = pointers_.padHeld(+1);
     extras.caretOn = caretPhase(focus);
     extras.looks = &renderer_->looksNearView(world(), extras.targetWidth, extras.targetHeight);
     const uint64_t stamp = pictureStamp(world(), extras);  // every frame: it reads the banner's queue
@@ -381,6 +232,7 @@ struct GameWindow::Impl {
     }
     renderer_->setFocus(focus);
     renderer_->setButtonFocus(ringed);
+    renderer_->setButtonPointer(extras.hovered, extras.pressed);
     renderer_->setPadsHeld(extras.padLeft, extras.padRight);
     renderer_->setMuted(muted_);
     renderer_->setCaretPhase(extras.caretOn);
@@ -390,60 +242,83 @@ struct GameWindow::Impl {
     ++presented_;
   }
 
-  /// Window coordinates per renderer pixel (they differ on a high-density display).
-  Vec2 pixelScale() {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    return {ww > 0 ? static_cast<float>(ow) / ww : 1.0f, wh > 0 ? static_cast<float>(oh) / wh : 1.0f};
-  }
-
-  Viewport viewport() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    return Renderer::viewport(ow, oh);
-  }
+  // ---- where things are ------------------------------------------------------------------
 
   /// A window point (in window coordinates) as a point of the reference canvas.
-  Vec2 toReference(float wx, float wy) {
-    const Vec2 s = pixelScale();
-    return Renderer::toReference(viewport(), wx * s.x, wy * s.y);
-  }
-
-  Vec2 toWindow(Vec2 ref) {
-    const Viewport vp = viewport();
-    const Vec2 s = pixelScale();
-    const float px = vp.x + vp.w * 0.5f + ref.x * vp.scale, py = vp.y + vp.h * 0.5f - ref.y * vp.scale;
-    return {px / s.x, py / s.y};
-  }
+  Vec2 toReference(float wx, float wy) { return windowToReference(window_, sdl_, wx, wy); }
+  Vec2 toWindow(Vec2 ref) { return referenceToWindow(window_, sdl_, ref); }
 
   Vec2 worldToWindow(Vec2 point) {
-    const Vec2 px = Renderer::worldToTarget(world(), viewport(), point);
-    const Vec2 s = pixelScale();
+    const Vec2 px = Renderer::worldToTarget(world(), playArea(sdl_), point);
+    const Vec2 s = pixelScale(window_, sdl_);
     return {px.x / s.x, px.y / s.y};
   }
 
-  void press(int64_t pointer, Vec2 ref) {
-    World& w = world();
-    focus_ = {};  // a press anywhere but on a text entry leaves it
-    buttonFocus_ = {};  // and a finger or the mouse takes over from the keys
-    if (Renderer::hasPads(w)) {
-      if (Renderer::leftPad().contains(ref)) {
-        pointers_[pointer] = -1;
-        return;
-      }
-      if (Renderer::rightPad().contains(ref)) {
-        pointers_[pointer] = +1;
-        return;
-      }
-    }
-    if (GameObject* entry = renderer_->textInputAt(w, ref)) focus_ = entry->id();
-    if (GameObject* b = renderer_->buttonAt(w, ref)) {
-      if (b->getComponent<TextInput>()) focus_ = b->id();
-      b->getComponent<Button>()->press();  // a locked one says why
-      if (pressHook_) pressHook_();
-    }
+  /// The button under a reference point (a locked one too), as an id; none where the pads are.
+  ObjectId buttonUnder(Vec2 ref) {
+    GameObject* b = renderer_->buttonAt(world(), ref);
+    return b ? b->id() : ObjectId{};
   }
+
+  // ---- the mouse and fingers -------------------------------------------------------------
+
+  void pointerDown(PointerPresses::Pointer pointer, Vec2 ref) {
+    World& w = world();
+    focus_ = {};        // a press anywhere but on a text entry leaves it
+    keyFocus_.drop();   // and a finger or the mouse takes over from the keys
+    PointerPresses::Under under;
+    if (Renderer::hasPads(w) && Renderer::leftPad().contains(ref)) under.pad = -1;
+    else if (Renderer::hasPads(w) && Renderer::rightPad().contains(ref)) under.pad = +1;
+    if (under.pad == 0) {
+      if (GameObject* entry = renderer_->textInputAt(w, ref)) focus_ = entry->id();
+      if (GameObject* b = renderer_->buttonAt(w, ref)) {
+        under.button = b->id();
+        under.pressesOnDown = b->getComponent<Button>()->pressOn == PressOn::Down;
+      }
+    }
+    if (const std::optional<ObjectId> now = pointers_.down(pointer, under)) pressButton(*now);
+  }
+
+  /// A pointer moved: where it is now is looked at once a frame (resolveMoves()), however
+  /// many moves the frame brought.
+  void pointerMoved(PointerPresses::Pointer pointer, Vec2 ref) {
+    if (pointer == PointerPresses::kMouse) {
+      mouseAt_ = ref;
+      mouseIn_ = true;
+    }
+    for (auto& [p, at] : movedTo_)
+      if (p == pointer) {
+        at = ref;
+        return;
+      }
+    movedTo_.emplace_back(pointer, ref);
+  }
+
+  /// What lies under the pointers that moved: the mouse's hover, a held button's pressed look.
+  void resolveMoves() {
+    for (const auto& [pointer, at] : movedTo_) {
+      const ObjectId under = buttonUnder(at);
+      pointers_.moved(pointer, under);
+      if (pointer == PointerPresses::kMouse) hovered_ = mouseIn_ ? under : ObjectId{};
+    }
+    movedTo_.clear();
+  }
+
+  void pointerUp(PointerPresses::Pointer pointer, Vec2 ref) {
+    if (const std::optional<ObjectId> now = pointers_.up(pointer, buttonUnder(ref))) pressButton(*now);
+  }
+
+  /// Presses a button as a player does (a locked one says why); the mouse may be over another
+  /// one afterwards (a new panel).
+  void pressButton(ObjectId id) {
+    GameObject* b = shownButton(id);
+    if (!b) return;
+    if (b->getComponent<TextInput>()) focus_ = id;
+    b->getComponent<Button>()->press();
+    if (mouseIn_) hovered_ = buttonUnder(mouseAt_);
+  }
+
+  // ---- typing ----------------------------------------------------------------------------
 
   /// The text entry that has the keyboard: the focused one while it shows; else null.
   GameObject* typingInto() {
@@ -451,6 +326,21 @@ struct GameWindow::Impl {
     if (!o || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<TextInput>() || !o->getComponent<Text>())
       return nullptr;
     return o;
+  }
+
+  /// An entry that has just come on screen (its panel opened) takes the keyboard: typing goes
+  /// straight in, and the keys' focus walks on from it.
+  void typeIntoNewEntry() {
+    const std::vector<GameObject*>& entries = world().objectsOfType(world().registry().find<TextInput>());
+    entriesNow_.clear();
+    for (GameObject* o : entries)
+      if (!o->destroyed() && o->activeInHierarchy()) entriesNow_.push_back(o->id());
+    for (const ObjectId id : entriesNow_)
+      if (std::find(entriesShown_.begin(), entriesShown_.end(), id) == entriesShown_.end()) {
+        focus_ = id;
+        keyFocus_.set(id);
+      }
+    entriesShown_.swap(entriesNow_);
   }
 
   void typed(const char* utf8) {
@@ -469,50 +359,113 @@ struct GameWindow::Impl {
     in->replace(s);
   }
 
-  bool goBackKey() {
-    world().input().pressKey(Key::Escape);
-    return goBack(world());  // the marked "Zurück" of the panel on top; in a run, pause and resume
+  /// Enter in an entry presses the button it names (the reward code's "Einlösen").
+  void submit(GameObject& entry) {
+    GameObject* b = entry.getComponent<TextInput>()->submit.get();
+    if (!b || !shownButton(b->id())) return;
+    b->getComponent<Button>()->press();  // a locked one says why
   }
 
-  void toggleFullscreen() {
+  // ---- the keys' focus -------------------------------------------------------------------
+
+  KeyFocus::Targets focusTargets() {
+    KeyFocus::Targets out;
+    for (const auto& [o, box] : renderer_->focusable(world())) out.emplace_back(o->id(), box);
+    return out;
+  }
+
+  /// The button or entry the keys' or the gamepad's focus is on, while a press can reach it.
+  GameObject* focusedButton() {
+    const ObjectId id = keyFocus_.current();
+    if (id == ObjectId{}) return nullptr;
+    for (const auto& [o, box] : renderer_->focusable(world()))
+      if (o->id() == id) return o;
+    return nullptr;
+  }
+
+  /// Moves the focus over what a press can reach (the panel on top); from none, to the first.
+  /// On an entry, the keyboard is the entry's.
+  void moveButtonFocus(FocusStep step) {
+    keyFocus_.move(focusTargets(), step);
+    GameObject* o = world().get(keyFocus_.current());
+    focus_ = o && o->getComponent<TextInput>() ? o->id() : ObjectId{};
+  }
+
+  /// Presses the focused button as a finger would; false when the focus is on none. On an
+  /// entry, it takes the keyboard.
+  bool pressFocused() {
+    GameObject* b = focusedButton();
+    if (!b) return false;
+    if (b->getComponent<TextInput>()) focus_ = b->id();
+    if (!b->getComponent<Button>()) return true;
+    keyFocus_.pressed();
+    pressButton(b->id());
+    keyFocus_.settle(focusTargets());
+    return true;
+  }
+
+  /// Enter: the focused button; with no focus yet, the focus goes to the first of the panel on
+  /// top (the ring shows what the next Enter presses).
+  void enter() {
+    if (pressFocused()) return;
+    moveButtonFocus(FocusStep::Next);
+  }
+
+  /// Escape, a gamepad's B, a browser's back: the marked "Zurück" of the panel on top (in a
+  /// run, pause and resume); the focus goes back to what opened the panel left.
+  bool goBackKey() {
+    world().input().pressKey(Key::Escape);
+    const bool went = goBack(world());
+    if (went) {
+      if (mouseIn_) hovered_ = buttonUnder(mouseAt_);
+      keyFocus_.settle(focusTargets());
+    }
+    return went;
+  }
+
+  // ---- keys ------------------------------------------------------------------------------
+
+  void switchMute() {
+    Preferences& prefs = game_.preferences();
+    prefs.setMuted(!prefs.values().muted);  // applied, logged and remembered by the watcher
+  }
+
+  void switchFullscreen() {
     world().input().pressKey(Key::F11);
 #ifndef __EMSCRIPTEN__  // in a page the browser's own F11 fills the screen
-    const bool leaving = fullscreen();
-    if (!leaving) noteGeometry();  // the windowed size and place, to come back to
-    SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (leaving && state_.width > 0) {
-      // a window that opened in fullscreen has no windowed size of its own to go back to (SDL
-      // takes the fullscreen one): the remembered one it is
-      SDL_SetWindowSize(window_, state_.width, state_.height);
-      if (state_.position) SDL_SetWindowPosition(window_, state_.position->x, state_.position->y);
-    }
-    saveState();
+    game_.preferences().setFullscreen(!memory_.fullscreen());
 #endif
   }
 
   /// A key while a text entry has the keyboard. Letters, digits and the space bar are its text
   /// (they arrive as text input): M does not mute, A and D do not steer, Space does not shoot.
-  /// Backspace deletes; Escape leaves the entry and then goes back as it always does.
-  void keyWhileTyping(SDL_Keycode sym) {
+  /// Backspace deletes, Enter presses the entry's own button, Tab walks on; Escape leaves the
+  /// entry and then goes back as it always does.
+  void keyWhileTyping(SDL_Keycode sym, GameObject& entry) {
     switch (sym) {
       case SDLK_BACKSPACE: backspace(); break;
-      case SDLK_RETURN: world().input().pressKey(Key::Return); break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        world().input().pressKey(Key::Return);
+        submit(entry);
+        break;
       case SDLK_TAB:  // the keys walk the buttons again
-        focus_ = {};
-        moveButtonFocus(FocusStep::Next);
+        keyFocus_.set(entry.id());
+        moveButtonFocus((SDL_GetModState() & KMOD_SHIFT) ? FocusStep::Previous : FocusStep::Next);
         break;
       case SDLK_ESCAPE:
         focus_ = {};
+        keyFocus_.set({});
         goBackKey();
         break;
-      case SDLK_F11: toggleFullscreen(); break;
+      case SDLK_F11: switchFullscreen(); break;
       default: break;
     }
   }
 
   void key(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
-    const bool typing = typingInto() != nullptr;
+    GameObject* typing = typingInto();
     // a release always lets go; a press steers only when it is not typed into an entry
     if ((sym == SDLK_LEFT || sym == SDLK_a) && (!down || !typing)) keyLeft_ = down;
     if ((sym == SDLK_RIGHT || sym == SDLK_d) && (!down || !typing)) keyRight_ = down;
@@ -521,7 +474,7 @@ struct GameWindow::Impl {
       return;
     }
     if (typing) {
-      keyWhileTyping(sym);
+      keyWhileTyping(sym, *typing);
       return;
     }
     Input& in = world().input();
@@ -547,26 +500,21 @@ struct GameWindow::Impl {
       case SDLK_RETURN:
       case SDLK_KP_ENTER:
         in.pressKey(Key::Return);
-        pressFocused();
+        enter();
         break;
       case SDLK_BACKSPACE:
         in.pressKey(Key::Backspace);
         backspace();
         break;
       case SDLK_ESCAPE:
-        buttonFocus_ = {};
+        keyFocus_.set({});
         goBackKey();
         break;
-      case SDLK_m: {
+      case SDLK_m:
         in.pressKey(Key::M);
-        Sounds& sounds = game_.sounds();
-        sounds.setMuted(!sounds.muted());
-        game_.log().write(sounds.muted() ? "window: sound muted" : "window: sound on");
-        muted_ = sounds.muted();
-        saveState();
+        switchMute();
         break;
-      }
-      case SDLK_F11: toggleFullscreen(); break;
+      case SDLK_F11: switchFullscreen(); break;
       default: break;
     }
   }
@@ -574,58 +522,37 @@ struct GameWindow::Impl {
   void letGo() {
     keyLeft_ = keyRight_ = false;
     gamepads_->letGo();
-    pointers_.clear();
+    pointers_.letGo();
   }
 
-  /// The button the keys' or the gamepad's focus is on, while a press can reach it; else null.
-  GameObject* focusedButton() {
-    if (buttonFocus_ == ObjectId{}) return nullptr;
-    for (const auto& [o, box] : renderer_->pressableButtons(world()))
-      if (o->id() == buttonFocus_) return o;
-    return nullptr;
-  }
-
-  /// Moves the focus over the buttons a press can reach (the panel on top); from none, to the
-  /// first.
-  void moveButtonFocus(FocusStep step) {
-    const auto buttons = renderer_->pressableButtons(world());
-    std::vector<UiBox> boxes;
-    std::optional<std::size_t> from;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-      boxes.push_back(buttons[i].second);
-      if (buttons[i].first->id() == buttonFocus_) from = i;
-    }
-    const std::optional<std::size_t> to = moveFocus(boxes, from, step);
-    buttonFocus_ = to ? buttons[*to].first->id() : ObjectId{};
-  }
-
-  /// Presses the focused button as a finger would; false when the focus is on none.
-  bool pressFocused() {
-    GameObject* b = focusedButton();
-    if (!b) return false;
-    if (b->getComponent<TextInput>()) focus_ = b->id();
-    b->getComponent<Button>()->press();  // a locked one says why
-    if (pressHook_) pressHook_();
-    return true;
-  }
-
-  /// In a run the gamepad's A is the "Feuer" button.
-  void fire() {
-    GameObject* f = world().find(kFireButton);
-    if (!f || f->destroyed() || !f->activeInHierarchy()) return;
-    Button* b = f->getComponent<Button>();
+  /// A running run pauses as its pause button does (when it shows: not in a menu, not paused
+  /// already, not after a lost run).
+  void pauseRun() {
+    GameObject* pause = world().find(kPauseButton);
+    if (!pause || pause->destroyed() || !pause->activeInHierarchy()) return;
+    Button* b = pause->getComponent<Button>();
     if (b && b->interactable) b->press();
   }
 
-  /// What a gamepad asks: A the focused button, else fire; B and Start back (in a run: pause,
-  /// resume); the d-pad and the stick walk the focus.
+  /// In a run the gamepad's A is the "Feuer" button.
+  bool fire() {
+    GameObject* f = world().find(kFireButton);
+    if (!f || f->destroyed() || !f->activeInHierarchy()) return false;
+    Button* b = f->getComponent<Button>();
+    if (b && b->interactable) b->press();
+    return true;
+  }
+
+  /// What a gamepad asks: A the focused button, else fire (outside a run: the focus goes to the
+  /// first button); B and Start back (in a run: pause, resume); the d-pad and the stick walk
+  /// the focus.
   void gamepad(PadIntent intent) {
     switch (intent) {
       case PadIntent::Press:
-        if (!pressFocused()) fire();
+        if (!pressFocused() && !fire()) moveButtonFocus(FocusStep::Next);
         break;
       case PadIntent::Back:
-        buttonFocus_ = {};
+        keyFocus_.set({});
         goBackKey();
         break;
       case PadIntent::Up: moveButtonFocus(FocusStep::Up); break;
@@ -634,6 +561,39 @@ struct GameWindow::Impl {
       case PadIntent::Right: moveButtonFocus(FocusStep::Right); break;
       case PadIntent::None: break;
     }
+  }
+
+  Vec2 fingerAt(const SDL_TouchFingerEvent& f) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return toReference(f.x * ww, f.y * wh);
+  }
+
+  void windowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // releases that happen while another window has the focus never arrive: let go now;
+        // and a run does not go on while the player looks elsewhere
+        letGo();
+        pauseRun();
+        break;
+      case SDL_WINDOWEVENT_LEAVE:
+        mouseIn_ = false;
+        hovered_ = {};
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        memory_.noteGeometry();
+        // fullscreen left or taken by the desktop's own means: the settings say what it is
+        if (game_.preferences().values().fullscreen != memory_.fullscreen())
+          game_.preferences().setFullscreen(memory_.fullscreen());
+        break;
+      default: break;
+    }
+    // what the window shows may be gone or the wrong size: the next frame is drawn whatever its stamp
+    if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
+        e.event == SDL_WINDOWEVENT_RESTORED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      redraw_ = true;
   }
 
   void handle(const SDL_Event& e) {
@@ -646,29 +606,22 @@ struct GameWindow::Impl {
       case SDL_KEYDOWN: key(e.key, true); break;
       case SDL_KEYUP: key(e.key, false); break;
       case SDL_TEXTINPUT: typed(e.text.text); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          pointerMoved(PointerPresses::kMouse, toReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          press(-1, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointerDown(PointerPresses::kMouse, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID) pointers_.erase(-1);
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          pointerUp(PointerPresses::kMouse, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
-      case SDL_FINGERDOWN: {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        press(static_cast<int64_t>(e.tfinger.fingerId), toReference(e.tfinger.x * ww, e.tfinger.y * wh));
-        break;
-      }
-      case SDL_FINGERUP: pointers_.erase(static_cast<int64_t>(e.tfinger.fingerId)); break;
-      case SDL_WINDOWEVENT:
-        // releases that happen while another window has the focus never arrive: let go now
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) letGo();
-        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
-        // what the window shows may be gone or the wrong size: the next frame is drawn whatever its stamp
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          redraw_ = true;
-        break;
+      case SDL_FINGERDOWN: pointerDown(static_cast<int64_t>(e.tfinger.fingerId), fingerAt(e.tfinger)); break;
+      case SDL_FINGERMOTION: pointerMoved(static_cast<int64_t>(e.tfinger.fingerId), fingerAt(e.tfinger)); break;
+      case SDL_FINGERUP: pointerUp(static_cast<int64_t>(e.tfinger.fingerId), fingerAt(e.tfinger)); break;
+      case SDL_WINDOWEVENT: windowEvent(e.window); break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         // the texture's pixels are gone (its bars too): a new one takes the whole next frame
@@ -683,18 +636,21 @@ struct GameWindow::Impl {
   Game& game_;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
-  std::filesystem::path stateFile_;  // empty: nothing remembered
-  bool stateWritable_ = true;
-  bool saveWarned_ = false;
-  WindowState state_;
+  WindowMemory memory_;  // the size, the place and the settings, as the state file keeps them
   bool muted_ = false;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   Canvas canvas_;
-  ObjectId focus_{};
-  std::unordered_map<int64_t, int> pointers_;  // pointer (mouse -1, or a finger) -> pad held (-1 / +1)
+  ObjectId focus_{};                    // the text entry that has the keyboard
+  std::vector<ObjectId> entriesShown_;  // the entries that showed at the last frame
+  std::vector<ObjectId> entriesNow_;    // the same for this frame (kept to spare an allocation)
+  PointerPresses pointers_;             // what the mouse and the fingers hold
+  ObjectId hovered_{};                  // the button under the mouse
+  std::vector<std::pair<PointerPresses::Pointer, Vec2>> movedTo_;  // this frame's moves, the last of each pointer
+  Vec2 mouseAt_{};                      // where the mouse was last seen, reference units
+  bool mouseIn_ = false;
   bool keyLeft_ = false, keyRight_ = false;
-  ObjectId buttonFocus_{};     // the keys' and the gamepad's focus, ringed while it can be pressed
+  KeyFocus keyFocus_;                   // the keys' and the gamepad's, ringed while it can be pressed
   std::unique_ptr<Gamepads> gamepads_;  // made with the window, gone before SDL
   bool quit_ = false;
   bool vsync_ = false;
@@ -704,7 +660,6 @@ struct GameWindow::Impl {
   uint64_t shownStamp_ = 0;    // the picture on screen
   bool redraw_ = true;         // the next frame is drawn whatever its stamp (the first, an exposure)
   uint64_t presented_ = 0;     // frames drawn and shown
-  std::function<void()> pressHook_;  // after a press on a button
   ObjectId caretOf_{};         // the entry whose caret blinks, since caretSince_
   Uint64 caretSince_ = 0;
 };
@@ -717,8 +672,10 @@ std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int 
   LoadedWindowState loaded = loadWindowState(file, [](std::string_view line) { std::cerr << line << "\n"; });
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
-  if (!openDisplay(out, window, sdl, {width, height, loaded.state})) return nullptr;
-  return std::unique_ptr<GameWindow>(new GameWindow(std::make_unique<Impl>(game, window, sdl, file, std::move(loaded))));
+  WindowPlacement placed;
+  if (!openDisplay(out, window, sdl, {width, height, loaded.state}, &placed)) return nullptr;
+  return std::unique_ptr<GameWindow>(
+      new GameWindow(std::make_unique<Impl>(game, window, sdl, file, std::move(loaded), placed.position)));
 }
 
 bool GameWindow::step() { return impl_->step(); }
@@ -731,7 +688,7 @@ uint64_t GameWindow::presentedFrames() const { return impl_->presented_; }
 bool GameWindow::back() { return impl_->goBackKey(); }
 void GameWindow::letGo() { impl_->letGo(); }
 void GameWindow::redraw() { impl_->redraw_ = true; }
-void GameWindow::onButtonPress(std::function<void()> hook) { impl_->pressHook_ = std::move(hook); }
+void GameWindow::pauseRun() { impl_->pauseRun(); }
 GameObject* GameWindow::focusedButton() { return impl_->focusedButton(); }
 GameObject* GameWindow::textEntryAt(Vec2 at) { return impl_->renderer_->textInputAt(impl_->world(), impl_->toReference(at.x, at.y)); }
 bool GameWindow::replaceTyped(const std::string& text) {
@@ -745,16 +702,6 @@ Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }
 Vec2 GameWindow::windowPointOfWorld(Vec2 point) { return impl_->worldToWindow(point); }
 
-
-std::unique_ptr<RunViewer> openRunViewer(std::ostream& out) {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  if (!openDisplay(out, window, sdl)) {
-    out << "; the run goes on without a window\n";
-    return nullptr;
-  }
-  return std::make_unique<WindowViewer>(window, sdl);
-}
 
 int runWindow(const ProgramOptions& options, std::ostream& out) {
   // Without a display the demo plays on a copy of the save: the real one is not even opened.

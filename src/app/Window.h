@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>     // Required for: uint64_t
-#include <functional>  // Required for: std::function
 #include <iosfwd>      // Required for: std::ostream
 #include <memory>      // Required for: std::unique_ptr
 #include <string>      // Required for: std::string
 
 #include "app/Options.h"
-#include "app/RunViewer.h"
 #include "platform/core/Math.h"
 
 struct SDL_Window;
@@ -20,20 +18,18 @@ class Game;
 class GameObject;
 class Renderer;
 
-/// A window for the headless runner's frames, or null (after one line on `out`) without a
-/// display: what the program hands the runner for `--window`.
-std::unique_ptr<RunViewer> openRunViewer(std::ostream& out);
-
 /// A booted game in a desktop window. `step()` is one displayed frame: the window's events
-/// become the game's input, the world runs one frame on the real clock (clamped, so a stall is
+/// become the game's input (a mouse's or a finger's press counts where it lets go inside the
+/// button it came down on, unless the button presses on the way down), the world runs one frame on the real clock (clamped, so a stall is
 /// not a leap), and the frame is drawn and shown — unless its picture is the one on screen
 /// already (pictureStamp()), as in a menu or a pause left alone; an exposed, restored or resized
 /// window is drawn again. Frames are paced to 60 a second (with vsync: to the display), waiting
 /// for events in between. While a text entry has the keyboard (the player clicked it), the keys
 /// that type are its text and no command; Escape leaves it, and so does a click elsewhere.
 ///
-/// The window remembers its windowed size and place, fullscreen (F11) and the mute switch (M) in
-/// windowStateFile(), written when it closes and when mute or fullscreen change.
+/// The window applies the game's Preferences (the settings panel, M, F11) and remembers them
+/// with its windowed size and place in windowStateFile(), written when it closes and whenever
+/// a setting changes. Losing the focus pauses a running run.
 class GameWindow {
  public:
   /// Opens a window for `game`: as it was when it last closed, or, the first time (or when that
@@ -62,8 +58,8 @@ class GameWindow {
   void letGo();
   /// The next frame is drawn whatever its picture stamp (the page is shown again).
   void redraw();
-  /// The button the keys' (Tab, the arrows) or the gamepad's focus is on, while it can be
-  /// pressed; null when there is none.
+  /// The button (or text entry) the keys' (Tab, the arrows) or the gamepad's focus is on,
+  /// while it can be pressed; null when there is none.
   GameObject* focusedButton();
   /// The text entry under a window point, or null (a page asks before it opens a phone's
   /// keyboard for it).
@@ -71,9 +67,9 @@ class GameWindow {
   /// The whole text of the entry that has the keyboard, as a phone's keyboard typed it; false
   /// when no entry has it.
   bool replaceTyped(const std::string& text);
-  /// Called after every press that reached a button (the browser asks for its permissions
-  /// only after a player's own press).
-  void onButtonPress(std::function<void()> hook);
+  /// A running run pauses as its pause button would (the window lost the focus, the page was
+  /// hidden); in a menu, a paused or a lost run nothing happens.
+  void pauseRun();
 
   SDL_Window* sdlWindow();
   Renderer& renderer();

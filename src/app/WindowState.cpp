@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFields[] = {"width", "height", "x", "y", "fullscreen", "muted"};
+constexpr const char* kFields[] = {"width",       "height",        "x",        "y", "fullscreen", "muted",
+                                   "musicVolume", "effectsVolume", "reminders"};
 
 /// A value as the message shows it, cut short when it is long.
 std::string shownValue(const Value& v) {
@@ -88,6 +89,9 @@ std::string windowStateText(const WindowState& state) {
   }
   j["fullscreen"] = state.fullscreen;
   j["muted"] = state.muted;
+  j["musicVolume"] = state.musicVolume;
+  j["effectsVolume"] = state.effectsVolume;
+  j["reminders"] = state.reminders;
   return j.dump(2) + "\n";
 }
 
@@ -101,7 +105,9 @@ bool parseWindowState(const std::string& text, const std::string& shown, WindowS
   }
   for (const auto& [key, value] : doc.members())
     if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields)) {
-      error = shown + ": unknown field \"" + key + "\" (a window state has width, height, x, y, fullscreen and muted)";
+      error = shown + ": unknown field \"" + key +
+              "\" (a window state has width, height, x, y, fullscreen, muted, musicVolume, effectsVolume and "
+              "reminders)";
       return false;
     }
   for (const char* needed : {"width", "height", "fullscreen", "muted"})
@@ -125,6 +131,11 @@ bool parseWindowState(const std::string& text, const std::string& shown, WindowS
       return false;
     s.position = p;
   }
+  // the settings panel's rows came later: a file without them keeps their defaults
+  if ((doc.contains("musicVolume") && !wholeNumber(doc, "musicVolume", 0, 100, shown, s.musicVolume, error)) ||
+      (doc.contains("effectsVolume") && !wholeNumber(doc, "effectsVolume", 0, 100, shown, s.effectsVolume, error)) ||
+      (doc.contains("reminders") && !flag(doc, "reminders", shown, s.reminders, error)))
+    return false;
   out = s;
   return true;
 }
@@ -201,10 +212,15 @@ ScreenSize fitPlayArea(const ScreenRect& usable, int titleBar) {
   return {9 * k, 16 * k};
 }
 
+ScreenSize minimumWindowSize(const ScreenRect& usable, int titleBar) {
+  const ScreenSize fitted = fitPlayArea(usable, titleBar);
+  return {std::min(kPlayableWidth, fitted.w), std::min(kPlayableHeight, fitted.h)};
+}
+
 WindowPlacement placeWindow(const WindowState& remembered, const std::vector<DisplayArea>& displays) {
   WindowPlacement p;
   const bool sized = remembered.width > 0 && remembered.height > 0;
-  const int w = std::max(remembered.width, kMinWindowWidth), h = std::max(remembered.height, kMinWindowHeight);
+  int w = std::max(remembered.width, kMinWindowWidth), h = std::max(remembered.height, kMinWindowHeight);
   if (displays.empty()) {
     if (sized) {
       p.width = w;
@@ -227,6 +243,9 @@ WindowPlacement placeWindow(const WindowState& remembered, const std::vector<Dis
   }
   const DisplayArea& d = displays[static_cast<std::size_t>(p.display)];
   const ScreenRect& usable = d.usable.w > 0 && d.usable.h > 0 ? d.usable : d.bounds;
+  const ScreenSize least = minimumWindowSize(usable);
+  w = std::max(w, least.w);
+  h = std::max(h, least.h);
   if (sized && w <= usable.w && h + kTitleBarRoom <= usable.h) {
     p.width = w;
     p.height = h;

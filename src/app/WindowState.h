@@ -1,5 +1,6 @@
-// WindowState.h — what the window remembers between starts (its size, place, fullscreen and the
-// mute switch) in a small JSON file, and where the window opens: no SDL here, so the choices
+// WindowState.h — what the window remembers between starts (its size, place, fullscreen, the
+// mute switch and the rest of the settings panel: the volumes and the reminders) in a small
+// JSON file, and where the window opens: no SDL here, so the choices
 // are plain functions of the displays' rectangles.
 #pragma once
 
@@ -35,18 +36,27 @@ struct DisplayArea {
 };
 
 /// The window as it was when it last closed. The size and place are the windowed ones, also
-/// when it closed in fullscreen, so leaving fullscreen finds them again.
+/// when it closed in fullscreen, so leaving fullscreen finds them again; the place is the
+/// window's inside (where its picture starts), not the frame a window manager puts round it.
 struct WindowState {
   int width = 0, height = 0;           ///< 0: nothing remembered, the window gets its default size
   std::optional<ScreenPoint> position;  ///< none: centred
   bool fullscreen = false;
   bool muted = false;
+  // The settings panel's other rows; a file from before them has none and gets these.
+  int musicVolume = 100;    ///< percent, 0..100
+  int effectsVolume = 100;  ///< percent, 0..100
+  bool reminders = true;
   bool operator==(const WindowState&) const = default;
 };
 
-/// The largest play-area size the window starts at, and the smallest it is given.
+/// The largest play-area size the window starts at, and the smallest a fitted one gets (on a
+/// display too small for anything sensible).
 inline constexpr int kWindowWidth = 540, kWindowHeight = 960;
 inline constexpr int kMinWindowWidth = 90, kMinWindowHeight = 160;
+/// The smallest window a player can shrink it to: every panel's smallest lines (14 units, the
+/// controls panel) are still 7 pixels tall there. Below it they cannot be read.
+inline constexpr int kPlayableWidth = 270, kPlayableHeight = 480;
 /// Room kept above the window for the title bar the desktop adds (not known before it exists).
 inline constexpr int kTitleBarRoom = 40;
 /// Sizes and places beyond these are no window of this game.
@@ -82,6 +92,11 @@ bool saveWindowState(const std::filesystem::path& file, const WindowState& state
 /// `usable` with `titleBar` pixels kept above it, at most 540×960, at least 90×160.
 ScreenSize fitPlayArea(const ScreenRect& usable, int titleBar = kTitleBarRoom);
 
+/// The smallest size the player can give the window on a display with this usable area:
+/// kPlayableWidth×kPlayableHeight, or the fitted size where the display is too small for that
+/// (the whole window stays on screen).
+ScreenSize minimumWindowSize(const ScreenRect& usable, int titleBar = kTitleBarRoom);
+
 /// Where and how big the window opens.
 struct WindowPlacement {
   int width = kWindowWidth, height = kWindowHeight;
@@ -94,7 +109,8 @@ struct WindowPlacement {
 /// the window (100 pixels each way, or all of it when it is smaller) on one of `displays`; else
 /// centred on the first display. A remembered size that does not fit the usable area of its
 /// display (a smaller screen now) gives way to that display's fitted size; nothing remembered
-/// gets the fitted size too. With no displays known, 540×960 centred.
+/// gets the fitted size too; one below minimumWindowSize() grows to it. With no displays known,
+/// 540×960 centred.
 WindowPlacement placeWindow(const WindowState& remembered, const std::vector<DisplayArea>& displays);
 
 }  // namespace mv

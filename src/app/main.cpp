@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/Window.h"
+#include "app/WindowDisplay.h"  // Required for: openRunViewer()
 
 int main(int argc, char** argv) {
   const mv::FrontEndRun desktop{

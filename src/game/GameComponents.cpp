@@ -9,6 +9,7 @@
 #include "inventory/ParticleInventory.h"
 #include "inventory/PowerUpInventory.h"
 #include "menu/ControlsView.h"
+#include "menu/SettingsView.h"
 #include "menu/LockerView.h"
 #include "menu/SeasonView.h"
 #include "menu/Selector.h"
@@ -87,6 +88,7 @@ void registerGameComponents(Registry& r, std::shared_ptr<const Catalog> catalog)
   addFromCatalog<SeasonView>(r, "SeasonView", catalog);
   addFromCatalog<LockerView>(r, "LockerView", catalog);
   r.add<ControlsView>("ControlsView");
+  r.add<SettingsView>("SettingsView");
   r.add<AppRate>("AppRate");
   addFromCatalog<SeasonShop>(r, "SeasonShop", catalog);
   r.add<RewardCode>("RewardCode");

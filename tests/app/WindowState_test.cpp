@@ -68,6 +68,7 @@ TEST_F(WindowStateFile, WhatIsSavedIsReadBack) {
       {540, 960, ScreenPoint{100, 40}, false, false},
       {1280, 720, std::nullopt, true, true},
       {387, 688, ScreenPoint{-1500, -20}, false, true},  // a display left of and above the first
+      {540, 960, std::nullopt, false, false, 0, 70, false},  // the settings panel's rows
   };
   for (const WindowState& s : cases) {
     std::string error;
@@ -78,6 +79,18 @@ TEST_F(WindowStateFile, WhatIsSavedIsReadBack) {
   }
   EXPECT_EQ(warnings, Lines{});
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1) << "no file left behind";
+}
+
+TEST_F(WindowStateFile, AFileFromBeforeTheSettingsPanelLoadsWithItsDefaults) {
+  dir.write("morvalon/window.json", R"({"width": 450, "height": 800, "x": 30, "y": 40, "fullscreen": false, "muted": true})");
+  const LoadedWindowState got = load();
+  WindowState expected = windowed(450, 800, ScreenPoint{30, 40});
+  expected.muted = true;
+  EXPECT_EQ(got.state, expected);
+  EXPECT_EQ(got.state.musicVolume, 100);
+  EXPECT_EQ(got.state.effectsVolume, 100);
+  EXPECT_TRUE(got.state.reminders);
+  EXPECT_EQ(warnings, Lines{});
 }
 
 TEST_F(WindowStateFile, NoFileIsTheFirstStart) {
@@ -101,6 +114,10 @@ TEST_F(WindowStateFile, AMalformedFileIsSaidOnceWithWhatAndWhereAndKeptAside) {
       {R"({"width": 540, "height": 960, "fullscreen": 1, "muted": true})", "\"fullscreen\" must be true or false"},
       {good + R"(, "x": 10})", "\"y\" is missing"},
       {good + R"(, "x": 10, "y": 99999999999})", "\"y\" must be a whole number"},
+      {good + R"(, "musicVolume": 101})", "\"musicVolume\" must be a whole number from 0 to 100, not 101"},
+      {good + R"(, "effectsVolume": -10})", "\"effectsVolume\" must be a whole number from 0 to 100"},
+      {good + R"(, "effectsVolume": "laut"})", "\"effectsVolume\" must be a whole number"},
+      {good + R"(, "reminders": 1})", "\"reminders\" must be true or false"},
   };
   int n = 0;
   for (const auto& [text, what] : cases) {
@@ -157,6 +174,24 @@ TEST(WindowPlacement, TheFittedSizeIsTheLargest9By16ThatFitsUpTo540By960) {
   }
 }
 
+TEST(WindowPlacement, TheLeastSizeIsWhereEveryPanelCanBeReadUnlessTheDisplayIsSmaller) {
+  struct Case {
+    ScreenRect usable;
+    ScreenSize least;
+  };
+  const Case cases[] = {
+      {{0, 0, 1920, 1040}, {270, 480}},
+      {{0, 0, 270, 520}, {270, 480}},  // exactly room for it below a title bar
+      {{0, 0, 600, 500}, {252, 448}},  // too small a screen: what fits there
+      {{0, 0, 260, 2000}, {252, 448}},
+  };
+  for (const Case& c : cases) {
+    const ScreenSize s = minimumWindowSize(c.usable);
+    EXPECT_EQ(s, c.least) << c.usable.w << "x" << c.usable.h << " gave " << s.w << "x" << s.h;
+    EXPECT_EQ(s.w * 16, s.h * 9) << "the least size keeps the play area's shape";
+  }
+}
+
 TEST(WindowPlacement, RememberedSizeAndPlaceWhenTheyStillFitElseFittedAndCentred) {
   const std::vector<DisplayArea> two = {
       {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
@@ -176,7 +211,8 @@ TEST(WindowPlacement, RememberedSizeAndPlaceWhenTheyStillFitElseFittedAndCentred
       {"remembered, never placed", windowed(600, 900), {600, 900, std::nullopt, 0}},
       {"too tall for its display now", windowed(540, 960, ScreenPoint{2000, 0}), {387, 688, std::nullopt, 1}},
       {"too large for any display", windowed(4000, 3000, ScreenPoint{0, 0}), {540, 960, std::nullopt, 0}},
-      {"smaller than the least", windowed(10, 10, ScreenPoint{100, 100}), {90, 160, ScreenPoint{100, 100}, 0}},
+      {"smaller than a player can shrink it", windowed(10, 10, ScreenPoint{100, 100}), {270, 480, ScreenPoint{100, 100}, 0}},
+      {"just the least", windowed(270, 480, ScreenPoint{100, 100}), {270, 480, ScreenPoint{100, 100}, 0}},
   };
   for (const Case& c : cases) {
     const WindowPlacement p = placeWindow(c.remembered, two);

@@ -349,16 +349,19 @@ async function game(browser) {
   await page.screenshot({ path: path.join(opts.work, 'page-game-over.png') });
 
   // back to the menu and "Beenden": a clean quit, the reminders waiting in the tab, a goodbye
-  // with a way to play on; the browser was asked for notifications once, at the first menu press
+  // with a way to play on; the menu's presses never asked the browser for notifications, and
+  // "Beenden" asked it once (reminders on, never asked before)
   await tap(page, 'MainMenuButton');
   p = await until(page, (q) => q.scene === 'Mainmenu' && q.buttons.QuitButton, 3000);
   check('"Hauptmenü" leads back to the menu', p !== null);
+  const askedBefore = await page.evaluate(() => window.morvalon.notificationsAsked);
   await tap(page, 'QuitButton');
   const ended = await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 }).then(() => true, () => false);
   const after = await page.evaluate(() => ({ asked: window.morvalon.notificationsAsked, reminders: window.morvalon.reminders(), running: window.morvalon.probe().running }));
   check('"Beenden" ends the game cleanly with a goodbye', ended && !after.running);
-  check('the quit leaves five reminders for the browser, which was asked once', after.reminders === 5 && after.asked === 1,
-        `reminders ${after.reminders}, asked ${after.asked} time(s)`);
+  check('the quit leaves five reminders for the browser, which the menu\'s presses never asked and "Beenden" asked once',
+        after.reminders === 5 && askedBefore === 0 && after.asked === 1,
+        `reminders ${after.reminders}, asked ${askedBefore} time(s) before "Beenden", ${after.asked} after`);
   await page.screenshot({ path: path.join(opts.work, 'page-ended.png') });
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#ended-again')]);
   await booted(page);

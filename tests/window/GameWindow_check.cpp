@@ -215,6 +215,41 @@ class GameWindowTest : public ::testing::Test {
     frames(3);
   }
 
+  /// Moves the pointer to a window point (no button changes).
+  void moveTo(Vec2 at) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), static_cast<int>(std::lround(at.x)),
+                          static_cast<int>(std::lround(at.y)), &rx, &ry, &child);
+    XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
+    XSync(display_, False);
+    frames(3);
+  }
+  /// The left mouse button down or up where the pointer is.
+  void mouseButton(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+    XSync(display_, False);
+    frames(3);
+  }
+  /// The middle of the button at `path`, in window coordinates.
+  Vec2 middleOf(const std::string& path) {
+    GameObject* b = findPath(path);
+    EXPECT_NE(b, nullptr) << path;
+    if (!b) return {};
+    const UiBox box = window_->renderer().buttonBox(*b);
+    return window_->windowPoint({box.cx, box.cy});
+  }
+  /// The name of what the keys' focus is on, "(none)" when nothing.
+  std::string focusName() {
+    const GameObject* f = window_->focusedButton();
+    return f ? f->name() : std::string("(none)");
+  }
+  /// Tabs until the focus is on `name` (at most 40 times); false if it never gets there.
+  bool tabTo(const std::string& name) {
+    for (int i = 0; i < 40 && focusName() != name; ++i) key(XK_Tab);
+    return focusName() == name;
+  }
+
   /// Clicks the middle of a button, found by its path.
   void click(const std::string& path) {
     GameObject* b = findPath(path);
@@ -440,8 +475,12 @@ TEST_F(GameWindowTest, KeysWalkTheButtonsOfThePanelOnTopWithARingAndEnterPresses
   EXPECT_EQ(f->parent() ? f->parent()->name() : "", "ShopSelectorPanel");
   key(XK_Escape);
   EXPECT_TRUE(showing("MenuPanel"));
+  EXPECT_EQ(focusName(), "ShowShopSelectorPanel") << "the focus did not come back to the button that opened the panel";
 
-  // Shift+Tab from nothing: the last button; Tab from the last wraps to the first
+  // Shift+Tab from nothing (a click on nothing takes the focus away): the last button; Tab
+  // from the last wraps to the first
+  clickAt(window_->windowPoint({-230.0f, -440.0f}));
+  EXPECT_EQ(window_->focusedButton(), nullptr);
   const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
   XTestFakeKeyEvent(display_, shift, True, CurrentTime);
   key(XK_Tab);
@@ -534,13 +573,15 @@ TEST_F(GameWindowTest, AGamepadWalksTheMenuAndPressesWithA) {
   EXPECT_TRUE(showing("LevelSelectPanel")) << "A did not press the focused button";
   tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_TRUE(showing("MenuPanel")) << "B did not go back";
+  ASSERT_NE(window_->focusedButton(), nullptr);
+  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton") << "the focus did not come back to \"Spielen\"";
   // a firm lean of the stick walks once, not once a frame
   pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 32767);
   frames(6);
   pad.lean(SDL_CONTROLLER_AXIS_LEFTY, 0);
   frames(2);
   ASSERT_NE(window_->focusedButton(), nullptr);
-  EXPECT_EQ(window_->focusedButton()->name(), "PlayButton");
+  EXPECT_EQ(window_->focusedButton()->name(), "ShowShopSelectorPanel");
 }
 
 TEST_F(GameWindowTest, AGamepadSteersFiresAndPausesARun) {
@@ -666,6 +707,218 @@ TEST_F(GameWindowTest, WideWindowKeepsThePlayAreaAndItsButtons) {
   EXPECT_TRUE(showing("ShopPanel"));
 }
 
+int brightness(Rgba c) { return c.r + c.g + c.b; }
+
+// A button answers the mouse: lighter under it, darker while held down; a press that slides off
+// before it lets go presses nothing, one that lets go inside presses once.
+TEST_F(GameWindowTest, AButtonLightsUnderTheMouseDarkensHeldAndPressesWhenLetGoInside) {
+  start("Mainmenu");
+  const std::string shop = "MenuPanel/ShowShopSelectorPanel";
+  GameObject* button = findPath(shop);
+  ASSERT_NE(button, nullptr);
+  const UiBox box = window_->renderer().buttonBox(*button);
+  // a point of the button's face, clear of its label and of its upper sheen
+  const Vec2 face = window_->windowPoint({box.cx - box.hw + 10.0f, box.cy - box.hh * 0.45f});
+  const Vec2 nothing = window_->windowPoint({-230.0f, -440.0f});
+  const auto faceIn = [&](const char* name) {
+    return picture(name).at(static_cast<int>(std::lround(face.x)), static_cast<int>(std::lround(face.y)));
+  };
+  moveTo(nothing);
+  const Rgba idle = faceIn("window-button-idle");
+  moveTo(middleOf(shop));
+  const Rgba hovered = faceIn("window-button-hover");
+  EXPECT_GT(brightness(hovered), brightness(idle) + 30) << "the button does not light up under the mouse";
+
+  const uint32_t presses = button->getComponent<Button>()->presses();
+  mouseButton(true);
+  const Rgba held = faceIn("window-button-pressed");
+  EXPECT_LT(brightness(held), brightness(idle) - 30) << "the button does not darken while held down";
+  EXPECT_TRUE(showing("MenuPanel")) << "the press counted on the way down";
+  // slid off and let go elsewhere: nothing
+  moveTo(nothing);
+  EXPECT_LT(distance(faceIn("window-button-slid-off"), idle), 20) << "slid off, the button still looks held";
+  mouseButton(false);
+  EXPECT_TRUE(showing("MenuPanel")) << "a press that slid off the button still pressed it";
+  EXPECT_EQ(button->getComponent<Button>()->presses(), presses);
+
+  // down and up inside: one press
+  moveTo(middleOf(shop));
+  mouseButton(true);
+  mouseButton(false);
+  EXPECT_TRUE(showing("ShopSelectorPanel"));
+  EXPECT_EQ(button->getComponent<Button>()->presses(), presses + 1) << "pressed other than once";
+}
+
+// "Feuer" acts the moment it is pressed down, not when it is let go.
+TEST_F(GameWindowTest, TheFireButtonFiresOnTheWayDown) {
+  start("EndlessSpace");
+  Text* ammo = world().find("MunitionsAnzeige")->getComponent<Text>();
+  const int shots = std::stoi(ammo->text);
+  moveTo(middleOf("ShootButton"));
+  mouseButton(true);
+  EXPECT_EQ(std::stoi(ammo->text), shots - 1) << "no shot left as the button went down";
+  mouseButton(false);
+  EXPECT_EQ(std::stoi(ammo->text), shots - 1) << "letting go fired again";
+}
+
+// The reward code by keys alone: the entry has the keys as its panel opens, Enter redeems, Tab
+// walks from the entry to the buttons and back into it, Escape goes back with the focus on the
+// button that opened the panel.
+TEST_F(GameWindowTest, TheRewardCodeEntryHasTheKeysTabReachesItAndEnterRedeems) {
+  start("Mainmenu");
+  pointAtWindow();
+  ASSERT_TRUE(tabTo("ShowRewardCodePanel"));
+  key(XK_Return);
+  ASSERT_TRUE(showing("RewardCodePanel"));
+  frames(2);
+  EXPECT_EQ(focusName(), "CodeText") << "the entry does not have the focus as its panel opens";
+  const Text* code = findPath("RewardCodePanel/CodeText")->getComponent<Text>();
+  const Text* answer = findPath("RewardCodePanel/OutputText")->getComponent<Text>();
+  key(XK_x);
+  key(XK_y);
+  EXPECT_EQ(code->text, "xy") << "typing did not go straight into the entry";
+  key(XK_Return);
+  EXPECT_EQ(answer->text, "Code nicht vorhanden oder bereits abgelaufen!") << "Enter in the entry did not redeem";
+
+  key(XK_Tab);
+  EXPECT_EQ(focusName(), "RewardButton") << "Tab from the entry goes to the next in reading order";
+  key(XK_z);
+  EXPECT_EQ(code->text, "xy") << "typing went on after the focus left the entry";
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  key(XK_Tab);
+  XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  frames(2);
+  EXPECT_EQ(focusName(), "CodeText") << "Shift+Tab does not reach the entry";
+  key(XK_z);
+  EXPECT_EQ(code->text, "xyz");
+
+  key(XK_Escape);
+  EXPECT_TRUE(showing("MenuPanel"));
+  EXPECT_EQ(focusName(), "ShowRewardCodePanel") << "the focus did not come back to the button that opened the panel";
+}
+
+// A lost run by keys: Escape is "Hauptmenü"; Enter first shows where the focus is, then presses.
+TEST_F(GameWindowTest, OnTheGameOverPanelEscapeIsHauptmenueAndEnterPresses) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "Enter");
+    start("EndlessSpace");
+    pointAtWindow();
+    std::string error;
+    TemplatePtr enemy = world().assets().templ("hazards/Enemy", error);
+    ASSERT_TRUE(enemy) << error;
+    world().instantiate(TemplateRef{enemy}, {0.0f, 2.5f, 0.0f});
+    for (int i = 0; i < 60 && !showing("RunScreen/RetryPanel"); ++i) frames(1);
+    ASSERT_TRUE(showing("RunScreen/RetryPanel")) << "no game over";
+    if (byEscape) {
+      key(XK_Escape);
+    } else {
+      key(XK_Return);
+      EXPECT_EQ(focusName(), "RestartButton") << "Enter without a focus puts it on the panel's first button";
+      ASSERT_TRUE(tabTo("MainMenuButton"));
+      key(XK_Return);
+    }
+    frames(3);
+    EXPECT_EQ(world().sceneName(), "Mainmenu");
+    window_.reset();
+    game_->quit();
+    game_.reset();
+  }
+}
+
+// The window loses the focus: a running run pauses (its pause button's own way); a paused run
+// stays paused and the menu is left as it is.
+TEST_F(GameWindowTest, LosingTheFocusPausesARunningRun) {
+  start("Mainmenu");
+  const auto loseFocus = [&] {
+    XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    frames(20);
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    frames(30);  // SDL tells a focus loss a moment later
+  };
+  loseFocus();
+  EXPECT_TRUE(showing("MenuPanel"));
+  window_.reset();
+  game_->quit();
+  start("EndlessSpace");
+  ASSERT_TRUE(showing("RunScreen/PauseButton"));
+  loseFocus();
+  EXPECT_TRUE(showing("RunScreen/PausePanel")) << "the run went on without the player";
+  EXPECT_EQ(world().time().timeScale(), 0.0f);
+  loseFocus();
+  EXPECT_TRUE(showing("RunScreen/PausePanel")) << "a second focus loss resumed the run";
+}
+
+// The settings panel by keys: every row says its state, the volumes step by 10 %, the sound row
+// is M's switch, fullscreen switches the window; all of it is there again at the next start.
+TEST_F(GameWindowTest, TheSettingsPanelByKeysChangesAppliesAndRemembers) {
+  start("Mainmenu");
+  pointAtWindow();
+  ASSERT_TRUE(tabTo("ShowSettingsPanel"));
+  key(XK_Return);
+  ASSERT_TRUE(showing("SettingsPanel"));
+  const auto label = [&](const char* path) { return findPath(path)->getComponent<Text>()->text; };
+  EXPECT_EQ(label("SettingsPanel/MusikAnzeige"), "Musik: 100 %");
+  key(XK_Tab);
+  EXPECT_EQ(focusName(), "MusikLeiser") << "Tab starts on the first row";
+  key(XK_Return);
+  key(XK_Return);
+  EXPECT_EQ(label("SettingsPanel/MusikAnzeige"), "Musik: 80 %");
+  EXPECT_FLOAT_EQ(game_->sounds().musicVolume(), 0.8f) << "the music's volume did not reach the sound";
+  key(XK_Down);
+  EXPECT_EQ(focusName(), "EffekteLeiser");
+  key(XK_Return);
+  EXPECT_FLOAT_EQ(game_->sounds().effectsVolume(), 0.9f);
+  ASSERT_TRUE(tabTo("TonUmschalten"));
+  key(XK_Return);
+  EXPECT_TRUE(game_->sounds().muted()) << "the sound row did not mute";
+  EXPECT_EQ(label("SettingsPanel/TonUmschalten"), "Ton: aus");
+  key(XK_m);
+  EXPECT_EQ(label("SettingsPanel/TonUmschalten"), "Ton: an") << "M and the sound row are not one switch";
+  ASSERT_TRUE(tabTo("ErinnerungenUmschalten"));
+  key(XK_Return);
+  EXPECT_EQ(label("SettingsPanel/ErinnerungenUmschalten"), "Erinnerungen: aus");
+  EXPECT_FALSE(game_->notifications().delivering()) << "reminders off did not reach the notifications";
+  ASSERT_TRUE(tabTo("VollbildUmschalten"));
+  key(XK_Return);
+  frames(5);
+  EXPECT_TRUE(SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN) << "the row did not switch to fullscreen";
+  EXPECT_EQ(label("SettingsPanel/VollbildUmschalten"), "Vollbild: an");
+  key(XK_F11);
+  frames(5);
+  EXPECT_EQ(label("SettingsPanel/VollbildUmschalten"), "Vollbild: aus") << "F11 and the row are not one switch";
+  key(XK_Escape);
+  EXPECT_TRUE(showing("MenuPanel"));
+  EXPECT_EQ(focusName(), "ShowSettingsPanel");
+
+  window_.reset();
+  const std::string saved = test::slurp(dir_.path() / "state" / "morvalon" / "window.json");
+  EXPECT_NE(saved.find("\"musicVolume\": 80"), std::string::npos) << saved;
+  game_->sounds().setVolumes(1.0f, 1.0f);
+  game_->notifications().setDelivering(true);
+  openWindow();
+  EXPECT_FLOAT_EQ(game_->sounds().musicVolume(), 0.8f) << "the music's volume was forgotten";
+  EXPECT_FLOAT_EQ(game_->sounds().effectsVolume(), 0.9f);
+  EXPECT_FALSE(game_->notifications().delivering()) << "reminders off was forgotten";
+}
+
+// However the player drags it, the window keeps a size at which every panel can be read.
+TEST_F(GameWindowTest, TheWindowCannotBeShrunkBelowWherePanelsCanBeRead) {
+  start("Mainmenu");
+  SDL_SetWindowSize(window_->sdlWindow(), 200, 150);
+  frames(5);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+  EXPECT_GE(w, kPlayableWidth);
+  EXPECT_GE(h, kPlayableHeight);
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, xwindow_, &a);
+  EXPECT_GE(a.width, kPlayableWidth) << "the X server has the window smaller";
+  EXPECT_GE(a.height, kPlayableHeight);
+}
+
 TEST_F(GameWindowTest, KeysTypedIntoTheRewardCodeFieldAreTextNotCommands) {
   start("Mainmenu");
   click("MenuPanel/ShowRewardCodePanel");
@@ -747,10 +1000,11 @@ TEST_F(GameWindowTest, MuteSizePlaceAndFullscreenSurviveClosingAndOpeningAgain) 
   EXPECT_EQ(h, 800);
 }
 
-/// A second X server with a small screen while it lives; DISPLAY points at it meanwhile.
+/// A second X server with a small screen while it lives (with a window manager that frames
+/// its windows, when asked); DISPLAY points at it meanwhile.
 class SmallScreen {
  public:
-  SmallScreen(int width, int height) {
+  SmallScreen(int width, int height, bool windowManager = false) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -772,8 +1026,13 @@ class SmallScreen {
     while (spawned && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (!number.empty()) display_.emplace("DISPLAY", ":" + number);
+    if (display_ && windowManager && !startWindowManager()) display_.reset();
   }
   ~SmallScreen() {
+    if (wm_ > 0) {
+      ::kill(wm_, SIGTERM);
+      ::waitpid(wm_, nullptr, 0);
+    }
     display_.reset();
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
@@ -783,6 +1042,40 @@ class SmallScreen {
   bool ready() const { return display_.has_value(); }
 
  private:
+  /// Debian's openbox, a small window manager that puts a frame with a title bar round every
+  /// window and says how big it is (_NET_FRAME_EXTENTS); ready once it has taken the screen.
+  bool startWindowManager() {
+    const char* argv[] = {"openbox", "--sm-disable", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawnp(&wm_, "openbox", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) {
+      wm_ = 0;
+      return false;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after,
+                             &data) == Success && n > 0)
+        up = true;
+      if (data) XFree(data);
+      if (!up) ::usleep(50000);
+    }
+    XCloseDisplay(d);
+    return up;
+  }
+
+  pid_t wm_ = 0;
   pid_t pid_ = 0;
   std::optional<EnvVar> display_;
 };
@@ -814,6 +1107,49 @@ TEST(GameWindowOnASmallScreen, OpensAtTheLargest9By16ThatFits) {
     big.height = 960;
     std::string saveError;
     ASSERT_TRUE(saveWindowState(windowStateFile(), big, saveError)) << saveError;
+  }
+  game.quit();
+}
+
+// Under a window manager that frames the window, start after start opens it where it closed:
+// the place remembered is the window's inside, and it is where the inside comes back to (not
+// the frame, which would open it a title bar lower each time).
+TEST(GameWindowUnderAWindowManager, OpensWhereItClosedStartAfterStart) {
+  test::TempDir dir;
+  EnvVar state("XDG_STATE_HOME", (dir.path() / "state").string());
+  SmallScreen screen(1280, 1024, true);
+  if (!screen.ready()) SKIP_UNLESS_REQUIRED("cannot start a second Xvfb with openbox (scripts/install-deps.sh)");
+  WindowState was;
+  was.width = 450;
+  was.height = 800;
+  was.position = ScreenPoint{200, 120};
+  std::string saveError;
+  ASSERT_TRUE(saveWindowState(windowStateFile(), was, saveError)) << saveError;
+  GameOptions go;
+  go.assets = MORVALON_TEST_ASSETS;
+  Game game(go);
+  std::string error;
+  ASSERT_TRUE(game.boot("Mainmenu", error)) << error;
+  for (int start = 1; start <= 3; ++start) {
+    std::ostringstream out;
+    std::unique_ptr<GameWindow> window = GameWindow::open(game, out);
+    ASSERT_TRUE(window) << out.str();
+    window->setPaced(false);
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_TRUE(window->step());
+      ::usleep(10000);
+    }
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window->sdlWindow(), &top, &left, nullptr, nullptr);
+    EXPECT_GT(top, 0) << "start " << start << ": the window manager put no title bar on the window";
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+    EXPECT_EQ(x, 200) << "start " << start;
+    EXPECT_EQ(y, 120) << "start " << start << " (the title bar is " << top << " pixels)";
+    window.reset();
+    const LoadedWindowState back = loadWindowState(windowStateFile(), [](std::string_view) {});
+    ASSERT_TRUE(back.state.position) << "start " << start;
+    EXPECT_EQ(*back.state.position, (ScreenPoint{200, 120})) << "start " << start << ": remembered elsewhere";
   }
   game.quit();
 }

@@ -49,6 +49,11 @@ EM_JS(void, mv_page_ended, (), {
 EM_JS(void, mv_page_ask_notifications, (), {
   if (Module["page"]) Module["page"].askNotifications();
 });
+// 1: the browser may show notifications (or will ask), 0: the player refused them, -1: it has none
+EM_JS(int, mv_page_notifications_possible, (), {
+  if (!("Notification" in window)) return -1;
+  return Notification.permission === "denied" ? 0 : 1;
+});
 
 /// Counts-only frames reach the storage at most this often.
 constexpr double kSyncEveryMs = 3000.0;
@@ -86,6 +91,7 @@ struct Page {
   uint64_t frames = 0;
   bool firstFrameSaid = false;
   bool askedNotifications = false;
+  bool remindersSeen = true;  // the reminders switch at the last frame
   bool ended = false;
   uint64_t syncedSeen = 0;  // the store's synced transactions at the last sync
   uint64_t savedSeen = 0;   // its saved commit then
@@ -115,12 +121,32 @@ void askNotificationsOnce() {
   mv_page_ask_notifications();  // the page asks the browser (once ever) while the press counts as the player's
 }
 
+/// The settings panel's "Erinnerungen" turned on is what asks the browser for its notifications
+/// (in the frame of the player's press, which the browser counts as theirs); a press on any
+/// other button never does.
+void askWhenRemindersTurnOn() {
+  const bool on = page->game->preferences().values().reminders;
+  if (on && !page->remindersSeen) {
+    askNotificationsOnce();
+    // the switch says "an", but a browser that will not show them must be said so
+    const int possible = mv_page_notifications_possible();
+    if (possible <= 0) {
+      const char* why = possible < 0 ? "Dieser Browser kann keine Erinnerungen zeigen."
+                                     : "Dein Browser zeigt keine Erinnerungen: du hast sie ihm nicht erlaubt.";
+      page->game->world().say(why);
+      std::cerr << "morvalon: " << why << "\n";
+    }
+  }
+  page->remindersSeen = on;
+}
+
 /// The game asked to end (its quit button): it quits cleanly, its files reach the storage and
 /// the page says goodbye with a way to play on.
 void end() {
   page->ended = true;
   emscripten_cancel_main_loop();
-  askNotificationsOnce();
+  // reminders on and the browser never asked: "Beenden", the player's own press, asks it
+  if (page->game->preferences().values().reminders) askNotificationsOnce();
   page->game->quit();  // commits, closes the store, schedules the reminders
   mv_page_sync("quit");
   mv_page_ended();
@@ -135,6 +161,7 @@ void frame() {
     end();
     return;
   }
+  askWhenRemindersTurnOn();
   // the figures are the scene's: a run's frames are not averaged with the menu's
   if (const std::string& scene = page->game->world().sceneName(); scene != page->timesOf) {
     page->timesOf = scene;
@@ -150,14 +177,6 @@ void frame() {
     mv_page_first_frame();
   }
   keepSaved(false, "every few seconds");
-}
-
-/// The run, if one is going, paused as by its pause button.
-void pauseRun(World& world) {
-  GameObject* pause = world.find("PauseButton");
-  if (!pause || pause->destroyed() || !pause->activeInHierarchy()) return;
-  Button* b = pause->getComponent<Button>();
-  if (b && b->interactable) b->press();
 }
 
 }  // namespace
@@ -181,9 +200,7 @@ int playInPage(const ProgramOptions& options, std::ostream& out) {
     return 2;
   }
   page->window->setPaced(false);  // the browser's frames are the pace
-  page->window->onButtonPress([] {
-    if (page->game->world().sceneName() == "Mainmenu") askNotificationsOnce();
-  });
+  page->remindersSeen = page->game->preferences().values().reminders;
   const SaveFigures f = page->game->store().figures();
   page->syncedSeen = f.syncedTransactions;
   page->savedSeen = f.savedCommit;
@@ -216,7 +233,7 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
     return;
   }
   page->window->letGo();
-  mv::pauseRun(page->game->world());
+  page->window->pauseRun();
   page->game->store().commit();
   page->game->store().flush();
   mv::keepSaved(true, "hidden");

@@ -41,6 +41,7 @@ class SaveStore;
 class PhysicsWorld;
 class Notifications;
 class Sounds;
+class Preferences;
 struct ContactBegin;
 class Camera;
 
@@ -143,6 +144,9 @@ class World {
   /// playSound(world, "shot"), which is safe without one.
   Sounds* sounds() { return sounds_; }
   void setSounds(Sounds* s) { sounds_ = s; }
+  /// What the player chose on the settings panel (set by the front end; null: none).
+  Preferences* preferences() { return preferences_; }
+  void setPreferences(Preferences* p) { preferences_ = p; }
 
   // ---- what the player is told -----------------------------------------------------------
   /// Shows `text` to the player for `seconds` of real time (the front end draws it).
@@ -279,6 +283,7 @@ class World {
   Value config_ = Value::object();
   Notifications* notifications_ = nullptr;
   Sounds* sounds_ = nullptr;
+  Preferences* preferences_ = nullptr;
   Banner banner_;
   std::function<void(std::string_view)> problemSink_;
   std::vector<std::string> problemsTold_;

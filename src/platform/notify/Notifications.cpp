@@ -61,7 +61,7 @@ class Recording : public Notifications {
       ScheduledNotification n = pending_[i];
       pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
       onDelivered(n);
-      if (deliver_) deliver_(n);
+      if (deliver_ && delivering_) deliver_(n);
     }
   }
   const std::vector<ScheduledNotification>& pending() const override { return pending_; }
@@ -124,6 +124,7 @@ class Desktop : public Recording {
 
  protected:
   void onScheduled(const ScheduledNotification& n) override {
+    if (!delivering_) return;  // the player turned reminders off: nothing for the device to show later
 #ifdef __EMSCRIPTEN__
     // the page keeps its own timer, for a reminder that falls due after the game has ended
     const double ms = std::chrono::duration<double, std::milli>(n.fire - now_).count();

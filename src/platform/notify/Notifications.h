@@ -50,6 +50,13 @@ class Notifications {
   /// The channels registered.
   virtual const std::vector<NotificationChannel>& channels() const = 0;
 
+  /// Whether scheduled notifications reach the player (the settings panel's "Erinnerungen").
+  /// Off, scheduling goes on exactly as before (the identifiers, pending()), but nothing is
+  /// handed to the device: the desktop keeps no row for it, a page sets no timer, and what falls
+  /// due is dropped unshown.
+  void setDelivering(bool on) { delivering_ = on; }
+  bool delivering() const { return delivering_; }
+
   /// Keeps everything in memory; due notifications are delivered to `deliver` (or dropped).
   static std::unique_ptr<Notifications> recording(std::function<void(const ScheduledNotification&)> deliver = {});
   /// Keeps the scheduled notifications in the save database `file` (its own table) and delivers
@@ -59,6 +66,9 @@ class Notifications {
   /// told how many.
   static std::unique_ptr<Notifications> desktop(const std::filesystem::path& file,
                                                 std::function<void(std::string_view)> log);
+
+ protected:
+  bool delivering_ = true;
 };
 
 }  // namespace mv

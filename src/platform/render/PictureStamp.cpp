@@ -142,6 +142,8 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
   h.flag(extras.padRight);
   h.word(extras.focus ? extras.focus->sequence() : 0);
   h.word(extras.buttonFocus ? extras.buttonFocus->sequence() : 0);
+  h.word(extras.hovered ? extras.hovered->sequence() : 0);
+  h.word(extras.pressed ? extras.pressed->sequence() : 0);
   if (extras.focus) h.flag(extras.caretOn);
   h.flag(Renderer::hasPads(world));
 

@@ -16,6 +16,8 @@ struct StampExtras {
   bool muted = false;                     ///< the crossed-out speaker
   const GameObject* focus = nullptr;      ///< the text entry that has the keyboard, or null
   const GameObject* buttonFocus = nullptr;  ///< the button the keyboard's or gamepad's focus is on
+  const GameObject* hovered = nullptr;      ///< the button under the mouse
+  const GameObject* pressed = nullptr;      ///< the button a mouse or a finger holds down
   bool padLeft = false, padRight = false; ///< the steering pads held
   bool caretOn = false;                   ///< the caret's blink phase (counts only with a focus)
   /// The looks near the view as the renderer finds them (Renderer::looksNearView), in creation

@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 
 namespace mv {
 
@@ -110,6 +111,24 @@ std::vector<std::pair<GameObject*, UiBox>> Renderer::pressableButtons(World& wor
   return out;
 }
 void Renderer::setButtonFocus(const GameObject* focused) { impl_->buttonFocus = focused; }
+void Renderer::setButtonPointer(const GameObject* hovered, const GameObject* pressed) {
+  impl_->ui.setPointer(hovered, pressed);
+}
+std::vector<std::pair<GameObject*, UiBox>> Renderer::focusable(World& world) {
+  UiLayout& layout = impl_->layout;
+  const auto placed = layout.buttons(world);
+  const GameObject* top = layout.modal(layout.uiObjects(world), placed);
+  std::vector<std::pair<GameObject*, UiBox>> out;
+  for (const UiLayout::Placed& p : placed)
+    if (!top || UiLayout::within(p.obj, top)) out.emplace_back(p.obj, p.box);
+  for (GameObject* o : world.objectsOfType(world.registry().find<TextInput>())) {
+    const Text* t = o->getComponent<Text>();
+    if (o->destroyed() || !o->activeInHierarchy() || !t || o->getComponent<Button>()) continue;
+    if (!top || UiLayout::within(o, top)) out.emplace_back(o, layout.entryBox(*o, *t));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first->sequence() < b.first->sequence(); });
+  return out;
+}
 
 void Renderer::advance(World& world, float dt) { impl_->trails.advance(world, dt); }
 

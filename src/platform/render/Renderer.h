@@ -52,6 +52,12 @@ class Renderer {
   /// The buttons a press can reach now (below a modal panel none), in creation order, with the
   /// boxes they cover: what a keyboard's or a gamepad's focus walks.
   std::vector<std::pair<GameObject*, UiBox>> pressableButtons(World& world);
+  /// What the keyboard's or a gamepad's focus walks: pressableButtons() and the text entries a
+  /// press can reach, in creation order, with their boxes (an entry's is its frame).
+  std::vector<std::pair<GameObject*, UiBox>> focusable(World& world);
+  /// The button under the mouse (drawn lighter) and the one a mouse or a finger holds down
+  /// while over it (darker, pressed in); null for none. Part of the picture (PictureStamp).
+  void setButtonPointer(const GameObject* hovered, const GameObject* pressed);
   /// The button the keyboard's or gamepad's focus is on (a ring is drawn around it while a press
   /// can reach it, not below a modal panel), or none.
   void setButtonFocus(const GameObject* focused);

@@ -43,12 +43,18 @@ void UiPainter::focusRing(Canvas& c, const Viewport& vp, const UiBox& box) {
 
 void UiPainter::button(Canvas& c, const Viewport& vp, const UiLayout::Placed& placed, const Button& b, const Text* label) {
   const UiBox box = placed.box;
-  const float cx = toX(vp, box.cx), cy = toY(vp, box.cy);
+  // under the mouse a button lightens; held down it darkens and sinks onto its shadow
+  const bool pressed = b.interactable && placed.obj == pressed_;
+  const bool hovered = b.interactable && !pressed && placed.obj == hovered_;
+  const float sink = pressed ? 2.0f * vp.scale : 0.0f;
+  const float cx = toX(vp, box.cx), cy = toY(vp, box.cy) + sink;
   const float hw = box.hw * vp.scale, hh = box.hh * vp.scale, rad = std::min(hh, 16.0f * vp.scale);
   if (b.interactable) {
-    const Color face = b.color;
+    const Color face = pressed ? mix(b.color, Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.3f)
+                       : hovered ? mix(b.color, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.18f)
+                                 : b.color;
     const Color rim = mix(face, Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.6f);
-    c.fillRoundRect(cx - hw, cy - hh + 3 * vp.scale, cx + hw, cy + hh + 3 * vp.scale, rad, {0, 0, 0, 90});
+    c.fillRoundRect(cx - hw, cy - hh + 3 * vp.scale - sink, cx + hw, cy + hh + 3 * vp.scale - sink, rad, {0, 0, 0, 90});
     c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, rad, toRgba(rim));
     c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy + hh - 2 * vp.scale,
                     rad - 2 * vp.scale, toRgba(face));

@@ -32,6 +32,12 @@ class UiPainter {
   ~UiPainter();
 
   void button(Canvas& c, const Viewport& vp, const UiLayout::Placed& placed, const Button& b, const Text* label);
+  /// The button under the mouse (drawn lighter) and the one a pointer holds down while over it
+  /// (darker, pressed in a little); either may be null.
+  void setPointer(const GameObject* hovered, const GameObject* pressed) {
+    hovered_ = hovered;
+    pressed_ = pressed;
+  }
   /// A label, or a text entry when the object has one (`focused`: its caret shows while `caretOn`).
   void label(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, bool focused, bool caretOn);
   void icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world);
@@ -55,6 +61,8 @@ class UiPainter {
   UiLayout& layout_;
   Warnings& warnings_;
   std::unordered_map<const Template*, std::unique_ptr<IconLook>> iconLooks_;
+  const GameObject* hovered_ = nullptr;
+  const GameObject* pressed_ = nullptr;
 };
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 #include <string>    // Required for: std::string
 #include <vector>    // Required for: std::vector
 
+#include "platform/core/NamedEnum.h"
 #include "platform/core/Registry.h"
 
 namespace mv {
@@ -21,6 +22,15 @@ struct ButtonAction {
   std::optional<int32_t> arg;
 };
 
+/// When a mouse or a finger presses a button: when it lets go inside the button it went down on
+/// (the default: sliding off first changes nothing), or the moment it comes down (the run's fire
+/// button: a shot leaves as the finger lands, while another finger steers).
+enum class PressOn : uint8_t { Up, Down };
+template <>
+struct EnumWords<PressOn> {
+  static constexpr std::array<std::string_view, 2> words{"up", "down"};
+};
+
 class Button final : public Component {
  public:
   bool interactable = true;
@@ -31,6 +41,8 @@ class Button final : public Component {
   float width = 0.0f;
   /// The button's face (the menus tint a reward that is ready, an item that is worn).
   Color color{0.17f, 0.23f, 0.52f, 1.0f};
+  /// When a pointer's press counts (keys and gamepads press at once whatever it says).
+  PressOn pressOn = PressOn::Up;
 
   /// Presses the button: nothing happens unless it is interactable. A target that is gone
   /// writes one warning line and the other actions still run.
@@ -46,7 +58,8 @@ class Button final : public Component {
         .field("onClick", &Button::onClick)
         .field("hint", &Button::hint)
         .field("width", &Button::width)
-        .field("color", &Button::color);
+        .field("color", &Button::color)
+        .field("pressOn", &Button::pressOn);
   }
 
  private:

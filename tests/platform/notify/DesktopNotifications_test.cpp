@@ -94,6 +94,28 @@ TEST_F(DesktopReminders, ThisSessionsRemindersAreStoredAndDeliveredWhenTheyFallD
   EXPECT_EQ(lines, Lines{"Notifications: the player is back; dropped 1 pending reminder from before this start"});
 }
 
+// Reminders turned off on the settings panel: the game's own scheduling is as before (an
+// identifier each, the pending list), but nothing is kept for later and nothing is shown when
+// due; turned on again, the next one is kept and shown as ever.
+TEST_F(DesktopReminders, RemindersOffScheduleAsBeforeButKeepAndShowNothing) {
+  auto d = start();
+  lines.clear();
+  d->setDelivering(false);
+  const int64_t off = d->schedule("Leise", "Text", at("2027-01-01T10:30:00"), "channel_id");
+  EXPECT_GT(off, 0);
+  ASSERT_EQ(d->pending().size(), 1u) << "the schedule itself is the game's and stays";
+  EXPECT_EQ(stored(file), Lines{}) << "nothing kept in the save for later";
+  d->deliverDue(at("2027-01-01T11:00:00"));
+  EXPECT_EQ(lines, Lines{}) << "nothing shown when it falls due";
+  EXPECT_TRUE(d->pending().empty());
+
+  d->setDelivering(true);
+  d->schedule("Laut", "Text", at("2027-01-01T12:00:00"), "channel_id");
+  EXPECT_EQ(stored(file), Lines{"Laut"});
+  d->deliverDue(at("2027-01-01T12:00:00"));
+  EXPECT_EQ(lines, Lines{"Benachrichtigung: Laut — Text"});
+}
+
 // The whole game: the menu's "Beenden" schedules the five, the next start drops them, and the
 // next quit schedules five again, so they never pile up.
 TEST_F(DesktopReminders, EachQuitSchedulesTheFiveAfresh) {
