@@ -124,6 +124,10 @@ class SdlSounds final : public Sounds {
     return true;
   }
 
+  void prepare() override {
+    if (mixer_) mixer_->prepare();
+  }
+
  protected:
   void onPlay(Effect e) override {
     if (mixer_) mixer_->post(e);

@@ -27,6 +27,7 @@ void soundCues(std::span<const Cue> cues, const World& world, Sounds& sounds) {
   for (const Cue& c : cues)
     if (const std::optional<Flourish> f = flourishOf(c.kind)) sounds.flourish(*f);
   sounds.setMusic(sceneMusic(world), world.time().timeScale() == 0.0f);
+  sounds.prepare();
 }
 
 }  // namespace mv

@@ -14,7 +14,8 @@ Mixer::Mixer(int sampleRate, std::size_t maxVoices)
       fadeStep_(1.0f / std::max(1.0f, kFadeSeconds * static_cast<float>(sampleRate))),
       music_(sampleRate) {
   for (std::size_t i = 0; i < kEffectCount; ++i) buffers_[i] = synthesize(static_cast<Effect>(i), sampleRate);
-  for (std::size_t i = 0; i < kFlourishCount; ++i) flourishes_[i] = synthesize(static_cast<Flourish>(i), sampleRate);
+  // The flourishes are made later, one at a time (prepare()), so that opening the device does
+  // not hold back the first frame.
   // Room for a full set sounding and a full set fading out.
   voices_.reserve(2 * maxVoices_);
 }
@@ -28,7 +29,22 @@ bool Mixer::push(uint8_t command) {
 }
 
 bool Mixer::post(Effect effect) { return push(static_cast<uint8_t>(effect)); }
-bool Mixer::postFlourish(Flourish f) { return push(static_cast<uint8_t>(kFirstFlourish + static_cast<uint8_t>(f))); }
+bool Mixer::postFlourish(Flourish f) {
+  // Made here if prepare() has not come to it yet. The device's thread reads a flourish only
+  // after taking its command from the queue, which publishes the samples written before it.
+  std::vector<float>& data = flourishes_[static_cast<std::size_t>(f)];
+  if (data.empty()) data = synthesize(f, rate_);
+  return push(static_cast<uint8_t>(kFirstFlourish + static_cast<uint8_t>(f)));
+}
+
+bool Mixer::prepare() {
+  for (std::size_t i = 0; i < kFlourishCount; ++i)
+    if (flourishes_[i].empty()) {
+      flourishes_[i] = synthesize(static_cast<Flourish>(i), rate_);
+      return true;
+    }
+  return false;
+}
 bool Mixer::postStopAll() { return push(kStopAll); }
 
 void Mixer::setMusic(MusicTrack track, float gain) {

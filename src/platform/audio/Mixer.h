@@ -35,8 +35,12 @@ class Mixer {
   /// Starts `effect` at the next mix. When the queue is full (the device is not pulling) the
   /// effect is dropped and false returned.
   bool post(Effect effect);
-  /// Starts a flourish at the next mix, as post() does an effect.
+  /// Starts a flourish at the next mix, as post() does an effect (made first if prepare() has
+  /// not made it yet).
   bool postFlourish(Flourish flourish);
+  /// Makes one flourish that is not made yet (a millisecond or so); false when all are. The
+  /// front end calls it once a frame after the first.
+  bool prepare();
   /// Fades out every effect and flourish sounding at the next mix.
   bool postStopAll();
   /// The music to play at `gain` (0..1; its changes are faded); MusicTrack::None fades it out.

@@ -182,6 +182,7 @@ void MusicPlayer::start(MusicTrack track) {
   echoAt_ = 0;
   step_ = 0;
   toNextStep_ = 0;  // the first step sounds at once
+  noise_ = 0x1234567u;  // the same every time it starts: a restart sounds as the first start did
 }
 
 void MusicPlayer::note(uint8_t instrument, float midi, int steps) {
@@ -248,7 +249,7 @@ void MusicPlayer::sing(std::size_t from, std::size_t count) {
         default: v.env *= in.releaseCoef; break;
       }
       if (--v.hold <= 0 && v.stage != 3) v.stage = 3;
-      if ((v.stage == 3 || in.sustain == 0.0f) && v.env < 1e-4f && v.stage != 1) {
+      if ((v.stage == 3 || in.sustain == 0.0f) && v.env < 1e-3f && v.stage != 1) {
         v.inst = nullptr;
         break;
       }

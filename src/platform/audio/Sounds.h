@@ -67,6 +67,9 @@ class Sounds {
   void setMusic(MusicTrack track, bool quiet);
   MusicTrack music() const { return music_; }
   bool musicQuiet() const { return musicQuiet_; }
+  /// A moment to spare between frames: a backend makes a bit of what it made lazily (the
+  /// device's flourishes). Nothing for the silent service.
+  virtual void prepare() {}
 
   /// How loud the music and the effects sound, each from 0 (silent) to 1 (full); values
   /// outside are clamped. Neither changes what is kept in the record.

@@ -24,6 +24,9 @@ constexpr Rgba kBoostColours[] = {{70, 230, 150, 255}, {255, 150, 60, 255}, {120
 constexpr Rgba kConfetti[] = {{255, 214, 90, 255}, {255, 120, 170, 255}, {110, 220, 255, 255}, {180, 255, 140, 255}};
 
 constexpr float kPinPulse = 1.6f;  // real seconds a pinned text pulses once it shows
+// where the HUD's answers stand, reference units: under the score and the highscore, a new
+// record's text, a new level's, then the boosts that run
+constexpr float kRecordY = 290.0f, kLevelY = 240.0f, kBoostY = 185.0f;
 
 Rgba colourOf(const Color& c, Rgba fallback) { return c.a > 0.0f ? toRgba(c) : fallback; }
 
@@ -106,24 +109,30 @@ void Effects::one(const Cue& cue, const World& world) {
       slot->length = std::max<Nanos>(1, secondsToNanos(cue.seconds));
       slot->end = world.time().now() + slot->length;
       slot->color = col;
-      particles_.add({.pos = cue.where, .life = 0.5f, .size = 0.6f, .endSize = 3.6f, .color = col, .mote = Mote::Ring});
-      particles_.add({.pos = cue.where, .life = 0.7f, .size = 0.6f, .endSize = 5.0f, .color = withAlpha(col, 0.6f), .mote = Mote::Ring});
-      sparkle(cue.where, Space::World, lighter(col, 0.4f), 12, 5.0f, 0.16f);
+      particles_.add({.pos = cue.where, .life = 0.55f, .size = 0.6f, .endSize = 4.0f, .color = col, .mote = Mote::Ring});
+      sparkle(cue.where, Space::World, lighter(col, 0.4f), 14, 6.0f, 0.07f);
       break;
     }
     case CueKind::BoostEnd:
       for (Boost& b : boosts_)
         if (b.id == cue.value) b.id = -1;
       break;
-    case CueKind::Record:
-    case CueKind::LevelUp: {
+    case CueKind::Record: {
+      // the highscore's label flashes and the text drifts out from under it
       flashLabel(cue.subject, kGold, 1.3f);
       const GameObject* label = shownLabel(world, cue.subject);
-      const Vec2 at = label ? label->transform().position().xy() : Vec2{0.0f, 300.0f};
-      confetti(at, 28);
-      // the label sits in the top strip: the text floats down into the picture, where it is read
-      const bool level = cue.kind == CueKind::LevelUp;
-      floatUp(said, {at.x, at.y - (level ? 52.0f : 40.0f)}, Space::Screen, kGold, level ? 44 : 32, -46.0f, 1.8f);
+      const Vec2 at = label ? label->transform().position().xy() : Vec2{0.0f, kRecordY + 40.0f};
+      confetti(at, 30);
+      floatUp(said, {at.x, at.y - 40.0f}, Space::Screen, kGold, 34, -24.0f, 2.0f);
+      break;
+    }
+    case CueKind::LevelUp: {
+      // the level's label is in a corner of the top strip: the new level is said in the middle
+      flashLabel(cue.subject, kGold, 1.3f);
+      const GameObject* label = shownLabel(world, cue.subject);
+      confetti(label ? label->transform().position().xy() : Vec2{0.0f, kLevelY}, 24);
+      confetti({0.0f, kLevelY}, 24);
+      floatUp(said, {0.0f, kLevelY}, Space::Screen, kGold, 48, -18.0f, 2.0f);
       break;
     }
     case CueKind::Purchase: {
@@ -131,10 +140,10 @@ void Effects::one(const Cue& cue, const World& world) {
       const GameObject* label = shownLabel(world, cue.subject);
       const Vec2 at = label ? label->transform().position().xy() : Vec2{0.0f, 400.0f};
       sparkle(at, Space::Screen, kGold, 12, 150.0f, 7.0f);
-      if (cue.value > 0) {
+      if (cue.value > 0) {  // what it cost rises out of the wallet
         char price[16];
         std::snprintf(price, sizeof price, "-%d", static_cast<int>(cue.value));
-        floatUp(price, {at.x, at.y - 34.0f}, Space::Screen, {255, 190, 120, 255}, 28, -40.0f, 1.1f);
+        floatUp(price, {at.x + 10.0f, at.y - 30.0f}, Space::Screen, {255, 170, 110, 255}, 24, 48.0f, 0.9f);
       }
       break;
     }
@@ -156,29 +165,31 @@ void Effects::burst(const Cue& cue, bool big) {
   const float s = std::max(cue.size > 0.0f ? cue.size : 0.7f, 0.35f);
   const Rgba main = colourOf(cue.look[0], {200, 90, 110, 255});
   const Rgba second = colourOf(cue.look[1], darker(main, 0.4f));
-  // the flash, then the shock ring racing out
-  particles_.add({.pos = at, .life = big ? 0.55f : 0.3f, .size = s * 1.2f, .endSize = s * (big ? 7.0f : 3.4f),
-                  .color = {255, 244, 214, 235}, .mote = Mote::Glow});
-  particles_.add({.pos = at, .life = big ? 0.8f : 0.45f, .size = s, .endSize = s * (big ? 8.0f : 4.2f),
-                  .color = lighter(main, 0.5f), .mote = Mote::Ring});
-  if (big) particles_.add({.pos = at, .life = 0.55f, .size = s, .endSize = s * 5.0f, .color = {255, 230, 180, 220}, .mote = Mote::Ring});
-  const int sparks = big ? 34 : 22;
+  // a white-hot flash in a warm light, then the shock ring racing out
+  particles_.add({.pos = at, .life = big ? 0.55f : 0.3f, .size = s * 1.6f, .endSize = s * (big ? 4.5f : 2.8f),
+                  .color = {255, 196, 110, 200}, .mote = Mote::Glow});
+  particles_.add({.pos = at, .life = big ? 0.25f : 0.14f, .size = s * 1.3f, .endSize = s * (big ? 2.8f : 2.0f),
+                  .color = {255, 252, 240, 255}, .mote = Mote::Glow});
+  particles_.add({.pos = at, .life = big ? 0.7f : 0.4f, .size = s * 0.9f, .endSize = s * (big ? 6.5f : 3.4f),
+                  .color = lighter(main, 0.75f), .mote = Mote::Ring});
+  if (big) particles_.add({.pos = at, .life = 0.45f, .size = s, .endSize = s * 4.0f, .color = {255, 230, 180, 230}, .mote = Mote::Ring});
+  const int sparks = big ? 36 : 24;
   for (int i = 0; i < sparks; ++i) {
     const Vec2 d = particles_.direction();
-    const float v = particles_.random(4.0f, big ? 14.0f : 11.0f) * std::max(0.6f, s / 0.8f);
+    const float v = particles_.random(5.0f, big ? 15.0f : 13.0f) * std::max(0.6f, s / 0.8f);
     const Rgba col = i % 3 == 0 ? kWhite : (i % 3 == 1 ? kFire : lighter(main, 0.4f));
     particles_.add({.pos = at, .vel = {d.x * v, d.y * v}, .life = particles_.random(0.35f, big ? 1.1f : 0.75f),
                     .size = particles_.random(0.06f, 0.14f) * std::max(1.0f, s / 0.8f), .drag = 3.0f, .color = col,
                     .mote = Mote::Spark});
   }
   // the pieces of what broke, in its own colours; the player's planet comes apart slowly
-  const int chunks = big ? 16 : 7;
+  const int chunks = big ? 24 : 8;
   for (int i = 0; i < chunks; ++i) {
     const Vec2 d = particles_.direction();
-    const float v = particles_.random(big ? 1.2f : 2.0f, big ? 6.0f : 6.5f);
+    const float v = particles_.random(big ? 1.5f : 2.0f, big ? 9.0f : 6.5f);
     particles_.add({.pos = {at.x + d.x * s * 0.4f, at.y + d.y * s * 0.4f}, .vel = {d.x * v, d.y * v},
-                    .life = particles_.random(big ? 1.5f : 0.6f, big ? 2.5f : 1.0f),
-                    .size = s * particles_.random(big ? 0.16f : 0.14f, big ? 0.36f : 0.26f), .drag = big ? 0.7f : 2.0f,
+                    .life = particles_.random(big ? 1.8f : 0.6f, big ? 3.0f : 1.0f),
+                    .size = s * particles_.random(big ? 0.14f : 0.14f, big ? 0.4f : 0.26f), .drag = big ? 0.5f : 2.0f,
                     .color = i % 2 == 0 ? main : second, .mote = Mote::Chunk});
   }
   if (big) {
@@ -196,6 +207,7 @@ void Effects::burst(const Cue& cue, bool big) {
     floatUp(points, {at.x, at.y + s + 0.3f}, Space::World, kGold, 34, 2.4f, 1.0f);
   }
   trauma_ = std::min(1.0f, trauma_ + (big ? 0.9f : 0.35f));
+  if (big) blinded_ = 0.5f;
 }
 
 void Effects::sparkle(Vec2 at, Space space, Rgba color, int count, float speed, float size) {
@@ -210,10 +222,10 @@ void Effects::sparkle(Vec2 at, Space space, Rgba color, int count, float speed, 
 
 void Effects::confetti(Vec2 at, int count) {
   for (int i = 0; i < count; ++i) {
-    const float a = particles_.random(0.15f, 0.85f) * kPi + kPi;  // down and to the sides, out of the top strip
-    const float v = particles_.random(90.0f, 260.0f);
-    particles_.add({.pos = at, .vel = {std::cos(a) * v, std::sin(a) * v}, .life = particles_.random(0.9f, 1.5f),
-                    .size = particles_.random(3.0f, 5.5f), .drag = 1.6f, .fall = 140.0f,
+    const float a = particles_.random(-0.1f, 1.1f) * kPi;  // up and to the sides, then falling
+    const float v = particles_.random(160.0f, 420.0f);
+    particles_.add({.pos = at, .vel = {std::cos(a) * v, std::sin(a) * v}, .life = particles_.random(1.2f, 1.9f),
+                    .size = particles_.random(4.0f, 7.0f), .drag = 2.2f, .fall = 260.0f,
                     .color = kConfetti[static_cast<std::size_t>(i) % std::size(kConfetti)], .mote = Mote::Confetti,
                     .space = Space::Screen});
   }
@@ -263,12 +275,13 @@ void Effects::advance(const World& world, float dt) {
   for (Boost& b : boosts_)
     if (b.id >= 0 && world.time().now() >= b.end) b.id = -1;
   trauma_ = std::max(0.0f, trauma_ - 1.7f * dt);
+  blinded_ = std::max(0.0f, blinded_ - 2.2f * dt);
 }
 
 bool Effects::pinShows(const Pinned& p, const World& world) const { return shownLabel(world, p.label) != nullptr; }
 
 bool Effects::moving() const {
-  if (!particles_.empty() || trauma_ > 0.0f) return true;
+  if (!particles_.empty() || trauma_ > 0.0f || blinded_ > 0.0f) return true;
   for (const Floating& f : floats_)
     if (f.life > 0.0f) return true;
   for (const Flash& f : flashes_)
@@ -305,6 +318,7 @@ void Effects::clear() {
   for (Boost& b : boosts_) b.id = -1;
   pins_ = {};
   trauma_ = 0.0f;
+  blinded_ = 0.0f;
 }
 
 std::size_t Effects::floating() const {
@@ -322,6 +336,9 @@ std::size_t Effects::boosts() const {
 void Effects::drawWorld(Canvas& c, const Viewport& vp, Vec2 cam, float ppu) const {
   const SpaceMap world{vp.x + vp.w * 0.5f - cam.x * ppu, vp.y + vp.h * 0.5f + cam.y * ppu, ppu};
   particles_.draw(c, Space::World, world);
+  if (blinded_ > 0.0f)
+    c.fillRect(static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.x + vp.w),
+               static_cast<float>(vp.y + vp.h), {255, 240, 225, static_cast<uint8_t>(blinded_ * blinded_ * 255)});
 }
 
 void Effects::drawOverlay(Canvas& c, const Viewport& vp, Vec2 cam, float ppu, const World& world, TextCache& text) const {
@@ -336,7 +353,7 @@ void Effects::drawOverlay(Canvas& c, const Viewport& vp, Vec2 cam, float ppu, co
     const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
     const float pulse = 0.5f + 0.5f * std::sin(f.age * 14.0f);
     c.fillGlow(x, y, t.fontSize * vp.scale * 1.8f, withAlpha(f.color, (1.0f - k) * (0.35f + 0.3f * pulse)));
-    text.draw(c, t.text, popped(px, f.age), t.fontSize >= 40, x, y, withAlpha(lighter(f.color, 0.2f), 1.0f - k * k));
+    text.draw(c, t.text, px, t.fontSize >= 40, x, y, withAlpha(lighter(f.color, 0.2f), 1.0f - k * k));
   }
 
   const SpaceMap screen{vp.x + vp.w * 0.5f, vp.y + vp.h * 0.5f, vp.scale};
@@ -362,7 +379,7 @@ void Effects::drawOverlay(Canvas& c, const Viewport& vp, Vec2 cam, float ppu, co
   // the boosts that run, in a row under the score: the name, the seconds left, a bar
   int running = 0;
   for (const Boost& b : boosts_) running += b.id >= 0 ? 1 : 0;
-  const float pillW = 170.0f, pillH = 44.0f, gap = 14.0f;
+  const float pillW = 186.0f, pillH = 44.0f, gap = 12.0f;
   float x = -(running * pillW + (running - 1) * gap) * 0.5f + pillW * 0.5f;
   for (const Boost& b : boosts_) {
     if (b.id < 0) continue;
@@ -371,7 +388,7 @@ void Effects::drawOverlay(Canvas& c, const Viewport& vp, Vec2 cam, float ppu, co
     // the last second and a half it blinks, by game time: a paused run's picture stands
     const bool ending = left < 1'500'000'000;
     const float blink = ending ? 0.5f + 0.5f * std::cos(static_cast<float>(left) * 1e-9f * 12.0f) : 1.0f;
-    const float cx = toX(vp, x), cy = toY(vp, 270.0f);
+    const float cx = toX(vp, x), cy = toY(vp, kBoostY);
     const float hw = pillW * 0.5f * vp.scale, hh = pillH * 0.5f * vp.scale, r = hh;
     c.fillRoundRect(cx - hw - 2 * vp.scale, cy - hh - 2 * vp.scale, cx + hw + 2 * vp.scale, cy + hh + 2 * vp.scale,
                     r + 2 * vp.scale, withAlpha(b.color, 0.55f + 0.45f * blink));
@@ -396,7 +413,7 @@ void Effects::drawOverlay(Canvas& c, const Viewport& vp, Vec2 cam, float ppu, co
     if (!o) continue;
     const Text& t = *o->getComponent<Text>();
     const Vec2 at = o->transform().position().xy();
-    const float cx = toX(vp, at.x), cy = toY(vp, at.y - t.fontSize * 0.55f - 18.0f);
+    const float cx = toX(vp, at.x), cy = toY(vp, at.y - t.fontSize * 0.6f - 26.0f);
     const int base = std::max(4, static_cast<int>(std::lround(28 * vp.scale)));
     int px = base;
     if (p.shown < kPinPulse) {

@@ -93,6 +93,7 @@ class Effects {
   std::array<Boost, 4> boosts_{};
   std::array<Pinned, 4> pins_{};
   float trauma_ = 0.0f;  // how hard the picture shakes, 0..1
+  float blinded_ = 0.0f;  // a white flash over the whole world (the player's planet breaking), 0..1
   float clock_ = 0.0f;   // real seconds, for the shake's wobble
 };
 

@@ -69,9 +69,14 @@ void Particles::draw(Canvas& c, Space space, const SpaceMap& map) const {
     const float x = map.ox + p.pos.x * map.scale, y = map.oy - p.pos.y * map.scale;
     switch (p.mote) {
       case Mote::Spark: {
+        // a streak: the hot head and two fading dots behind it, along its flight
         const float r = p.size * map.scale * (1.0f - 0.75f * k);
         if (r < 0.35f) break;
-        c.fillCircle(x, y, r, withAlpha(p.color, 1.0f - k * k));
+        const Rgba col = withAlpha(p.color, 1.0f - k * k);
+        const float bx = p.vel.x * map.scale * 0.014f, by = -p.vel.y * map.scale * 0.014f;
+        c.fillCircle(x - 2.0f * bx, y - 2.0f * by, r * 0.45f, withAlpha(col, 0.45f));
+        c.fillCircle(x - bx, y - by, r * 0.7f, withAlpha(col, 0.7f));
+        c.fillCircle(x, y, r, col);
         break;
       }
       case Mote::Chunk: {
@@ -91,7 +96,7 @@ void Particles::draw(Canvas& c, Space space, const SpaceMap& map) const {
       }
       case Mote::Ring: {
         const float r = (p.size + (p.endSize - p.size) * (1.0f - (1.0f - k) * (1.0f - k))) * map.scale;
-        c.strokeCircle(x, y, r, std::max(1.5f, r * 0.09f * (1.0f - k) + 1.0f), withAlpha(p.color, (1.0f - k) * (1.0f - k)));
+        c.strokeCircle(x, y, r, std::max(1.5f, p.size * map.scale * 0.16f * (1.0f - k)), withAlpha(p.color, (1.0f - k) * (1.0f - k)));
         break;
       }
       case Mote::Glint: {
