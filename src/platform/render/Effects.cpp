@@ -166,9 +166,9 @@ void Effects::burst(const Cue& cue, bool big) {
   const Rgba main = colourOf(cue.look[0], {200, 90, 110, 255});
   const Rgba second = colourOf(cue.look[1], darker(main, 0.4f));
   // a white-hot flash in a warm light, then the shock ring racing out
-  particles_.add({.pos = at, .life = big ? 0.55f : 0.3f, .size = s * 1.6f, .endSize = s * (big ? 4.5f : 2.8f),
-                  .color = {255, 196, 110, 200}, .mote = Mote::Glow});
-  particles_.add({.pos = at, .life = big ? 0.25f : 0.14f, .size = s * 1.3f, .endSize = s * (big ? 2.8f : 2.0f),
+  particles_.add({.pos = at, .life = big ? 0.5f : 0.28f, .size = s * 1.3f, .endSize = s * (big ? 3.6f : 2.2f),
+                  .color = {255, 196, 110, 210}, .mote = Mote::Glow});
+  particles_.add({.pos = at, .life = big ? 0.22f : 0.12f, .size = s * 1.1f, .endSize = s * (big ? 2.4f : 1.7f),
                   .color = {255, 252, 240, 255}, .mote = Mote::Glow});
   particles_.add({.pos = at, .life = big ? 0.7f : 0.4f, .size = s * 0.9f, .endSize = s * (big ? 6.5f : 3.4f),
                   .color = lighter(main, 0.75f), .mote = Mote::Ring});
@@ -193,11 +193,11 @@ void Effects::burst(const Cue& cue, bool big) {
                     .color = i % 2 == 0 ? main : second, .mote = Mote::Chunk});
   }
   if (big) {
-    for (int i = 0; i < 10; ++i) {  // embers and smoke that linger where the planet was
+    for (int i = 0; i < 6; ++i) {  // embers and smoke that linger where the planet was
       const Vec2 d = particles_.direction();
       const float v = particles_.random(0.3f, 1.4f);
       particles_.add({.pos = at, .vel = {d.x * v, d.y * v}, .life = particles_.random(1.2f, 2.0f), .size = s * 0.4f,
-                      .endSize = s * particles_.random(1.0f, 1.6f), .drag = 0.5f, .color = withAlpha(darker(main, 0.2f), 0.45f),
+                      .endSize = s * particles_.random(0.9f, 1.3f), .drag = 0.5f, .color = withAlpha(darker(main, 0.2f), 0.45f),
                       .mote = Mote::Glow});
     }
   }

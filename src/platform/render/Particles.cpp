@@ -69,13 +69,12 @@ void Particles::draw(Canvas& c, Space space, const SpaceMap& map) const {
     const float x = map.ox + p.pos.x * map.scale, y = map.oy - p.pos.y * map.scale;
     switch (p.mote) {
       case Mote::Spark: {
-        // a streak: the hot head and two fading dots behind it, along its flight
+        // a streak: the hot head and a fading dot behind it, along its flight
         const float r = p.size * map.scale * (1.0f - 0.75f * k);
         if (r < 0.35f) break;
         const Rgba col = withAlpha(p.color, 1.0f - k * k);
-        const float bx = p.vel.x * map.scale * 0.014f, by = -p.vel.y * map.scale * 0.014f;
-        c.fillCircle(x - 2.0f * bx, y - 2.0f * by, r * 0.45f, withAlpha(col, 0.45f));
-        c.fillCircle(x - bx, y - by, r * 0.7f, withAlpha(col, 0.7f));
+        const float bx = p.vel.x * map.scale * 0.02f, by = -p.vel.y * map.scale * 0.02f;
+        c.fillCircle(x - bx, y - by, r * 0.6f, withAlpha(col, 0.55f));
         c.fillCircle(x, y, r, col);
         break;
       }
@@ -104,7 +103,7 @@ void Particles::draw(Canvas& c, Space space, const SpaceMap& map) const {
         const float r = p.size * map.scale * (1.0f - 0.5f * k) * twinkle;
         if (r < 0.5f) break;
         const Rgba col = withAlpha(p.color, 1.0f - k);
-        c.fillGlow(x, y, r * 2.0f, withAlpha(col, 0.45f));
+        if (r > 1.5f) c.fillGlow(x, y, r * 1.7f, withAlpha(col, 0.45f));
         c.fillRect(x - r * 1.4f, y - r * 0.2f, x + r * 1.4f, y + r * 0.2f, col);
         c.fillRect(x - r * 0.2f, y - r * 1.4f, x + r * 0.2f, y + r * 1.4f, col);
         break;
