@@ -1,9 +1,10 @@
-// RecordedSound_check.cpp — what the player hears, recorded: the real window on Xvfb with the
-// real sound device opened through SDL's disk driver, which writes every sample the game plays
-// to a file instead of a sound card. The file is cut into windows of 50 ms; a window "sounds"
-// when its level is above a quiet hiss. Music must fill the main menu and a run, stop while M
-// has muted it, and come back when M is pressed again. Run by ctest as window.sound; prints the
-// figures it measured.
+// Feel_check.cpp — what the player sees and hears beyond the world, in the real window on Xvfb
+// with the real sound device opened through SDL's disk driver, which writes every sample the
+// game plays to a file instead of a sound card. The file is cut into windows of 50 ms; a window
+// "sounds" when its level is above a quiet hiss. Music must fill the main menu and a run, stop
+// while M has muted it, and come back when M is pressed again; an effect keeps the frames coming
+// while it moves, and once it is over the window rests again. Run by ctest as window.feel; prints
+// the figures it measured.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "app/SdlAudio.h"
 #include "app/Window.h"
 #include "platform/Platform.h"
+#include "platform/ui/Text.h"
 #include "support/Files.h"
 
 // X11 last: its macros (None, Bool, Status…) would clash with the headers above
@@ -87,7 +89,7 @@ Windows windowsOf(const std::vector<float>& s) {
 
 std::uintmax_t bytesAfter(double seconds) { return static_cast<std::uintmax_t>(seconds * kRate) * sizeof(float); }
 
-class RecordedSoundTest : public ::testing::Test {
+class FeelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.emplace("XDG_STATE_HOME", (dir_.path() / "state").string());
@@ -176,7 +178,7 @@ class RecordedSoundTest : public ::testing::Test {
   std::filesystem::path file_;
 };
 
-TEST_F(RecordedSoundTest, MusicPlaysThroughTheMenu) {
+TEST_F(FeelTest, MusicPlaysThroughTheMenu) {
   const auto file = dir_.path() / "menu.raw";
   start("Mainmenu", file);
   play(10.0);
@@ -187,7 +189,7 @@ TEST_F(RecordedSoundTest, MusicPlaysThroughTheMenu) {
   EXPECT_GE(w.heard * 10, w.total * 9) << "music in only " << w.figure() << " windows";
 }
 
-TEST_F(RecordedSoundTest, MusicPlaysThroughARunStopsWhenMutedAndComesBack) {
+TEST_F(FeelTest, MusicPlaysThroughARunStopsWhenMutedAndComesBack) {
   const auto file = dir_.path() / "run.raw";
   start("EndlessSpace", file);
   play(10.0);
@@ -213,6 +215,28 @@ TEST_F(RecordedSoundTest, MusicPlaysThroughARunStopsWhenMutedAndComesBack) {
   EXPECT_EQ(muted.silent, muted.total) << "muted, " << muted.total - muted.silent << " windows still sounded";
   ASSERT_GE(back.total, 20u);
   EXPECT_GE(back.heard * 10, back.total * 9) << "after unmuting, music in only " << back.figure() << " windows";
+}
+
+// A purchase's answer moves for a moment: every frame of it is drawn and shown; then the menu
+// is left alone again and no frame is drawn for nothing.
+TEST_F(FeelTest, AnEffectKeepsTheFramesComingAndTheWindowRestsOnceItIsOver) {
+  start("Mainmenu", dir_.path() / "menu.raw");
+  play(1.0);
+  const uint64_t resting = window_->presentedFrames();
+  play(0.5);
+  ASSERT_EQ(window_->presentedFrames(), resting) << "the menu was drawn again while nothing moved";
+  GameObject* monde = game_->world().find("MondAnzeige");
+  ASSERT_NE(monde, nullptr);
+  game_->world().cue(Cue(CueKind::Purchase).about(monde).worth(75));
+  for (int i = 0; i < 20; ++i) {
+    const uint64_t shown = window_->presentedFrames();
+    ASSERT_TRUE(window_->step());
+    EXPECT_EQ(window_->presentedFrames(), shown + 1) << "frame " << i << " of the effect was not shown";
+  }
+  play(2.5);  // the answer is long over
+  const uint64_t after = window_->presentedFrames();
+  play(0.5);
+  EXPECT_EQ(window_->presentedFrames(), after) << "the window kept drawing after the effect ended";
 }
 
 }  // namespace
