@@ -1,7 +1,8 @@
 // What the game tells its front end about a frame, through the real scenes: a struck and a
 // broken enemy with its points and colours, a lost run in the skin's colours, a pick-up with what
 // it gave, a boost for as long as it runs, a record once per run and only over an earlier one, a
-// rise in level, a purchase that went through (and none for one that did not).
+// rise in level, a purchase that went through (and none for one that did not); and the music
+// each scene asks the sounds for.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "app/Game.h"
 #include "inventory/MoneyUI.h"
+#include "platform/audio/CueSounds.h"
 #include "platform/render/Shape.h"
 #include "run/Enemy.h"
 #include "run/PlayerMove.h"
@@ -210,6 +212,28 @@ TEST(GameCues, APurchaseThatGoesThroughIsToldWithItsPriceAndARefusedOneIsNot) {
   ASSERT_EQ(bought.size(), 1u);
   EXPECT_EQ(bought[0].value, 40);
   EXPECT_EQ(bought[0].subject, menu.named("MondAnzeige").id());
+}
+
+// The menu's music and the run's, the run's quieter while it stands; the menu's not, though its
+// time may stand still since a lost run (the main-menu button keeps the time scale).
+TEST(GameCues, EachSceneAsksForItsMusicAndOnlyAStandingRunForAQuieterOne) {
+  struct Row {
+    const char* scene;
+    float timeScale;
+    MusicTrack track;
+    bool quiet;
+  };
+  for (const Row& r : {Row{"Mainmenu", 1.0f, MusicTrack::Menu, false}, Row{"Mainmenu", 0.0f, MusicTrack::Menu, false},
+                       Row{"EndlessSpace", 1.0f, MusicTrack::Run, false}, Row{"EndlessSpace", 0.0f, MusicTrack::Run, true},
+                       Row{"Level1", 0.0f, MusicTrack::Run, true}}) {
+    Listening game(r.scene);
+    game.world().time().setTimeScale(r.timeScale);
+    auto sounds = Sounds::recording();
+    soundCues({}, game.world(), *sounds);
+    EXPECT_EQ(sounds->music(), r.track) << r.scene;
+    EXPECT_EQ(sounds->musicQuiet(), r.quiet) << r.scene << " at time scale " << r.timeScale;
+    EXPECT_EQ(sounds->describe(), "") << "the music entered the record";
+  }
 }
 
 }  // namespace

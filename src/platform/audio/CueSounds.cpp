@@ -26,7 +26,9 @@ std::optional<Flourish> flourishOf(CueKind kind) {
 void soundCues(std::span<const Cue> cues, const World& world, Sounds& sounds) {
   for (const Cue& c : cues)
     if (const std::optional<Flourish> f = flourishOf(c.kind)) sounds.flourish(*f);
-  sounds.setMusic(sceneMusic(world), world.time().timeScale() == 0.0f);
+  const Music* music = sceneMusic(world);
+  sounds.setMusic(music ? music->track : MusicTrack::None,
+                  music && music->quietWhileStill && world.time().timeScale() == 0.0f);
   sounds.prepare();
 }
 

@@ -16,7 +16,8 @@ class World;
 std::optional<Flourish> flourishOf(CueKind kind);
 
 /// Plays the flourish of every cue (the mute switch holds them back), then has the sounds follow
-/// the scene's music: quieter while the world's time stands (a pause, a lost run).
+/// the scene's music: quieter while the world's time stands (a pause, a lost run), unless the
+/// scene's Music says otherwise.
 void soundCues(std::span<const Cue> cues, const World& world, Sounds& sounds);
 
 }  // namespace mv

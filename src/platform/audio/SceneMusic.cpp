@@ -5,14 +5,14 @@
 
 namespace mv {
 
-MusicTrack sceneMusic(const World& world) {
+const Music* sceneMusic(const World& world) {
   const Music* first = world.findObjectOfType<Music>();
-  if (!first) return MusicTrack::None;
+  if (!first) return nullptr;
   for (const GameObject* o : world.objectsOfType(&first->type())) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
-    if (const Music* m = o->getComponent<Music>()) return m->track;
+    if (const Music* m = o->getComponent<Music>()) return m;
   }
-  return MusicTrack::None;
+  return nullptr;
 }
 
 }  // namespace mv

@@ -22,11 +22,16 @@ struct EnumWords<MusicTrack> {
 class Music final : public Component {
  public:
   MusicTrack track = MusicTrack::None;  ///< "none", "menu" or "run"
+  /// Quieter while game time stands (a paused or lost run); a menu, whose time may stand since
+  /// the last run, says false.
+  bool quietWhileStill = true;
 
-  static void describe(TypeBuilder<Music>& t) { t.field("track", &Music::track); }
+  static void describe(TypeBuilder<Music>& t) {
+    t.field("track", &Music::track).field("quietWhileStill", &Music::quietWhileStill);
+  }
 };
 
-/// The track of the first object active in the hierarchy that carries a Music; none without one.
-MusicTrack sceneMusic(const World& world);
+/// The Music of the first object active in the hierarchy that carries one; null without one.
+const Music* sceneMusic(const World& world);
 
 }  // namespace mv
