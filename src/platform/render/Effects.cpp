@@ -5,7 +5,9 @@
 #include <algorithm>  // Required for: std::clamp(), std::max(), std::min()
 #include <cmath>      // Required for: std::sin(), std::floor(), std::lround()
 #include <cstdio>     // Required for: std::snprintf()
+#include <cstdlib>    // Required for: std::abs()
 #include <cstring>    // Required for: std::strlen()
+#include <iterator>   // Required for: std::size()
 #include <string>     // Required for: std::string
 
 #include "platform/core/World.h"
