@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
+#include "platform/core/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/Effects.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shape.h"
 #include "run/PlayerMove.h"
@@ -155,6 +157,54 @@ BENCHMARK(BM_DrawRunFrame)
     ->Args({2560, 1440, 1})
     ->Args({3840, 2160, 1})
     ->Args({540, 960, 60})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The same frame with a dozen effects running all the time, as a busy moment of play keeps
+// them: bursts of broken enemies (a new one every sixth of a second), the planet breaking now
+// and then, pick-ups sparkling, two boosts on the HUD, a level's flash with its text and
+// confetti. Their cues are posted to the world and taken by the renderer as the window does.
+void BM_DrawRunFrameWithEffects(benchmark::State& state) {
+  auto g = flown(1);
+  if (!g) {
+    state.SkipWithError("cannot boot EndlessSpace");
+    return;
+  }
+  World& w = g->world();
+  w.listenForCues(true);
+  Renderer renderer;
+  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Camera* cam = w.findObjectOfType<Camera>();
+  GameObject* label = w.find("LevelAnzeige");
+  const Color red{0.6f, 0.13f, 0.26f, 1.0f}, earth{0.18f, 0.43f, 0.84f, 1.0f}, green{0.13f, 0.82f, 0.48f, 1.0f};
+  long frame = 0;
+  std::size_t motes = 0;
+  for (auto _ : state) {
+    w.frame(kFrame);
+    const Vec2 c = cam ? cam->gameObject().transform().position().xy() : Vec2{};
+    const float x = static_cast<float>(frame % 7) - 3.0f;
+    if (frame % 10 == 0) w.cue(Cue(CueKind::Burst).at({c.x + x, c.y + 2.0f}).worth(250).coloured(red).sized(0.8f));
+    if (frame % 90 == 0) w.cue(Cue(CueKind::Shatter).at({c.x, c.y - 4.0f}).coloured(earth, green).sized(0.6f));
+    if (frame % 30 == 0) w.cue(Cue(CueKind::Collect).at({c.x - x, c.y - 1.0f}).coloured(green).saying("+5 Schüsse"));
+    if (frame % 300 == 0)
+      for (int b = 0; b < 2; ++b) w.cue(Cue(CueKind::BoostStart).at(c).worth(b).lasting(6.5f).saying(b ? "Munition" : "Tempo"));
+    if (frame % 120 == 0) w.cue(Cue(CueKind::LevelUp).about(label).worth(3).saying("Level 3"));
+    renderer.takeCues(w);
+    w.clearCues();
+    renderer.draw(w, canvas, 1.0f / 60.0f);
+    motes += renderer.effects().motes();
+    ++frame;
+  }
+  state.counters["motes"] = static_cast<double>(motes) / static_cast<double>(std::max<long>(1, frame));
+  state.counters["texts"] = static_cast<double>(renderer.effects().floating());
+}
+BENCHMARK(BM_DrawRunFrameWithEffects)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

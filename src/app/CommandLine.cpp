@@ -19,7 +19,7 @@ namespace mv {
 
 namespace {
 
-enum class Flag { Headless, Script, Window, Save, Seed, Assets, Log, DescribeScenes, DescribeCommands, Version, Help };
+enum class Flag { Headless, Script, Window, Effects, Save, Seed, Assets, Log, DescribeScenes, DescribeCommands, Version, Help };
 
 /// One flag: how it is written, the value it takes and what it does. The parser, --help and the
 /// manual page (made from --help by the build) all come from these rows.
@@ -40,6 +40,8 @@ const FlagRow kFlags[] = {
      .help = "run the scenario script FILE on the simulated clock (\"-\": standard input)"},
     {.flag = Flag::Window, .name = "--window", .help = "with --script: show the run's frames in a window too",
      .pageHelp = ""},
+    {.flag = Flag::Effects, .name = "--effects",
+     .help = "with --script: play the effects the frames ask for, aged with them and drawn into shots"},
     {.flag = Flag::Save, .name = "--save", .value = "PATH", .needs = "a path",
      .help = "the save file (default: $XDG_DATA_HOME/morvalon/save.db; a script: a fresh one)",
      .pageHelp = "the save file (default: the one kept in the browser; a script: a fresh one)"},
@@ -105,6 +107,7 @@ CommandLine readCommandLine(int argc, char** argv, std::filesystem::path assets)
       case Flag::Headless: c.headless = true; break;
       case Flag::Script: c.script = v; break;
       case Flag::Window: c.window = true; break;
+      case Flag::Effects: c.options.effects = true; break;
       case Flag::Save: c.options.save = v; break;
       case Flag::Assets: c.options.assets = v; break;
       case Flag::Log: c.options.logFile = v; break;
@@ -128,10 +131,11 @@ std::string versionLine() { return std::string("morvalon ") + programVersion(); 
 void printUsage(std::ostream& out, FrontEnd front) {
   if (front == FrontEnd::Page) {
     out << "usage: morvalon [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
-        << "       morvalon --headless --script FILE|- [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
+        << "       morvalon --headless --script FILE|- [--effects] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
   } else {
     out << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
-        << "       morvalon --headless --script FILE|- [--window] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
+        << "       morvalon --headless --script FILE|- [--window] [--effects] [--save PATH] [--seed N] [--assets DIR] "
+           "[--log FILE]\n";
   }
   out << "       morvalon --describe-scenes [--assets DIR]\n"
       << "       morvalon --describe-commands\n"

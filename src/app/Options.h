@@ -15,6 +15,9 @@ struct ProgramOptions {
   std::optional<std::filesystem::path> save;
   std::optional<uint64_t> seed;
   std::optional<std::filesystem::path> logFile;  ///< also write the debug log here
+  /// A scenario script's frames play the effects they ask for (the runner's --effects): their
+  /// cues are taken, the effects aged and drawn into shots. Off, nothing listens for cues.
+  bool effects = false;
 };
 
 }  // namespace mv

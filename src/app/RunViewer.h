@@ -14,8 +14,10 @@ class World;
 class RunViewer {
  public:
   virtual ~RunViewer() = default;
-  /// Draws and shows the world's current frame; `dt` ages the trails.
+  /// Draws and shows the world's current frame; `dt` ages the trails and the effects.
   virtual void show(World& world, float dt) = 0;
+  /// Plays the effects of the cues the world holds (the runner's --effects).
+  virtual void takeCues(World&) {}
 };
 
 /// Opens a viewer; null (after one line on `out` saying why) when none can be shown.

@@ -228,10 +228,19 @@ void ScenarioRunner::honourQuit() {
   game_->quit();
 }
 
+void ScenarioRunner::takeCues() {
+  if (!options_.effects || !renderer_) return;
+  World& w = world();
+  renderer_->takeCues(w);
+  if (viewer_) viewer_->takeCues(w);
+  w.clearCues();
+}
+
 void ScenarioRunner::runFrames(long long n) {
   World& w = world();
   for (long long i = 0; i < n; ++i) {
     w.frame(clock_.next());
+    takeCues();
     if (renderer_) renderer_->advance(w, 1.0f / static_cast<float>(clock_.rate()));
     if (viewer_) viewer_->show(w, 1.0f / static_cast<float>(clock_.rate()));
     if (w.quitRequested()) break;
@@ -383,6 +392,7 @@ void ScenarioRunner::shotCommand(const ScriptLine& l) {
   // trails have a history; scripts that never do pay nothing for drawing in their frames.
   takesShots_ = true;
   if (!renderer_) makeRenderer();
+  takeCues();  // a click since the last frame may have asked for one
   Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
   renderer_->draw(wd, canvas, 0.0f);
   std::string err;
@@ -402,9 +412,11 @@ void ScenarioRunner::bootCommand(const ScriptLine& l) {
   game_ = std::make_unique<Game>(go);
   std::string error;
   if (!game_->boot(w.size() > 1 ? w[1] : "Mainmenu", error)) fail("boot failed: " + error);
-  // A new game gets a new renderer: no trails carried over.
+  // A new game gets a new renderer: no trails or effects carried over. With --effects the
+  // world's cues are taken after every frame and played by the renderer's effects.
   renderer_.reset();
-  if (takesShots_ || openViewer_) makeRenderer();
+  if (takesShots_ || openViewer_ || options_.effects) makeRenderer();
+  if (options_.effects) game_->world().listenForCues(true);
   if (openViewer_ && !viewerTried_) {
     viewerTried_ = true;
     viewer_ = openViewer_(out_);

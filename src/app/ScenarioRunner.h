@@ -91,6 +91,8 @@ class ScenarioRunner {
   void expectCommand(const ScriptLine& l);
 
   void runFrames(long long n);
+  /// With --effects: the cues the world holds go to the renderer's effects (and the viewer's).
+  void takeCues();
   void honourQuit();
   void makeRenderer();
   GameObject* resolve(const std::string& which);

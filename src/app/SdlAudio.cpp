@@ -118,17 +118,32 @@ class SdlSounds final : public Sounds {
     }
     // The device starts paused: the mixer is complete before the first pull.
     mixer_ = std::make_unique<Mixer>(got.freq);
+    mixer_->setEffectsVolume(effectsVolume());
+    followMusic();
     SDL_PauseAudioDevice(device_, 0);
     return true;
+  }
+
+  void prepare() override {
+    if (mixer_) mixer_->prepare();
   }
 
  protected:
   void onPlay(Effect e) override {
     if (mixer_) mixer_->post(e);
   }
+  void onFlourish(Flourish f) override {
+    if (mixer_) mixer_->postFlourish(f);
+  }
   void onMuted(bool muted) override {
     if (muted && mixer_) mixer_->postStopAll();
+    followMusic();
   }
+  void onVolumes(float, float effects) override {
+    if (mixer_) mixer_->setEffectsVolume(effects);
+    followMusic();
+  }
+  void onMusic() override { followMusic(); }
 
  private:
   static void SDLCALL pull(void* self, Uint8* stream, int bytes) {
@@ -138,6 +153,14 @@ class SdlSounds final : public Sounds {
     if (s->mixer_) s->mixer_->mix(out, frames);
     else SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
   }
+
+  /// The music as the switches say: none while muted (unmuted it starts again), quieter while
+  /// a run stands still, at the music's volume.
+  void followMusic() {
+    if (!mixer_) return;
+    mixer_->setMusic(muted() ? MusicTrack::None : music(), musicVolume() * (musicQuiet() ? kQuietMusic : 1.0f));
+  }
+  static constexpr float kQuietMusic = 0.35f;
 
   bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;

@@ -26,6 +26,7 @@
 #include "app/WindowDisplay.h"
 #include "app/WindowMemory.h"
 #include "app/WindowState.h"
+#include "platform/audio/CueSounds.h"
 #include "platform/render/FocusMove.h"
 #include "platform/render/PictureStamp.h"
 #include "platform/render/Renderer.h"
@@ -141,11 +142,21 @@ struct GameWindow::Impl {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(0.1, static_cast<double>(now - last_) / freq_);  // a stall is not a leap
     last_ = now;
+    if (!w.cuesWanted()) w.listenForCues(true);
     w.frame(static_cast<Nanos>(dt * 1e9));
+    answerCues(w);
     if (w.quitRequested()) return false;
     typeIntoNewEntry();
     present(static_cast<float>(dt));
     return true;
+  }
+
+  /// What the frame asks to be seen and heard beyond the world itself: its cues become effects
+  /// to draw and flourishes to hear, and the sounds follow the scene's music.
+  void answerCues(World& w) {
+    renderer_->takeCues(w);
+    soundCues(w.cues(), w, game_.sounds());
+    w.clearCues();
   }
 
   /// How long a frame lasts: a 60th of a second, or with vsync the display's refresh (what a
@@ -225,6 +236,7 @@ struct GameWindow::Impl {
     extras.padRight = pointers_.padHeld(+1);
     extras.caretOn = caretPhase(focus);
     extras.looks = &renderer_->looksNearView(world(), extras.targetWidth, extras.targetHeight);
+    extras.effects = renderer_->effectsStamp(world());
     const uint64_t stamp = pictureStamp(world(), extras);  // every frame: it reads the banner's queue
     if (!redraw_ && stamp == shownStamp_) {
       renderer_->advance(world(), dt);  // the trails out of view age as if drawn

@@ -46,6 +46,7 @@ class WindowViewer : public RunViewer {
       }
     presentFrame(sdl_, texture_, canvas_, renderer_, world, dt);
   }
+  void takeCues(World& world) override { renderer_.takeCues(world); }
 
  private:
   SDL_Window* window_;

@@ -40,7 +40,17 @@ int32_t MoneyUI::levelFor(int32_t xp) {
 void MoneyUI::UpdateXP(int32_t xp) {
   XP = XP + xp;  // wraps like two's complement (the build uses -fwrapv)
   const int32_t level = levelFor(XP);
-  if (level != AktivesLevel) AktivesLevel = level;
+  if (level == AktivesLevel) return;
+  const bool rose = level > AktivesLevel;
+  AktivesLevel = level;
+  if (!rose) return;
+  world().cue([&] {
+    const Text* label = LevelAnzeige.get();
+    return Cue(CueKind::LevelUp)
+        .about(label ? &label->gameObject() : nullptr)
+        .worth(level)
+        .saying("Level " + formatInt(level));
+  });
 }
 
 void MoneyUI::showCurrencies() {

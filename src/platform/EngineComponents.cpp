@@ -1,6 +1,7 @@
 // EngineComponents.cpp — the engine's component types in the reflection table.
 #include "platform/EngineComponents.h"
 
+#include "platform/audio/SceneMusic.h"
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -39,6 +40,7 @@ void registerEngineComponents(Registry& r) {
   r.add<FieldText>("FieldText");
   r.add<Weather>("Weather");
   r.add<SteeringPads>("SteeringPads");
+  r.add<Music>("Music");
 }
 
 }  // namespace mv

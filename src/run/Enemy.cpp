@@ -5,6 +5,7 @@
 // starts, which is why every flight scene has an enemy in its start piece.
 #include "run/Enemy.h"
 
+#include "platform/render/CueLook.h"
 #include "run/CameraFollow.h"
 #include "run/LevelManager.h"
 #include "run/PlayerMove.h"
@@ -23,7 +24,13 @@ void loseRun(World& w, UIManager* ui, CameraFollow* cam) {
   if (GameObject* player = w.findWithTag("Spieler")) {
     w.destroy(*player);
     playSound(w, "gameover");
+    w.cue([&] { return cueLooking(CueKind::Shatter, *player); });
   }
+}
+
+/// A hazard broken at its place, in its own colours, worth `points`.
+void cueBroken(GameObject& hazard, int32_t points) {
+  hazard.world().cue([&] { return cueLooking(CueKind::Burst, hazard).worth(points); });
 }
 }  // namespace
 
@@ -44,15 +51,18 @@ void Enemy::onCollisionEnter(GameObject& other) {
   if (tag == "GodSpieler") {
     world().destroy(gameObject());
     playSound(world(), "explosion");
+    cueBroken(gameObject(), 250);
     if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 250;
   }
   if (tag == "Bullet") {
     PlanetLeben = PlanetLeben - 1;
     playSound(world(), "hit");
+    if (PlanetLeben > 0) world().cue([&] { return Cue(CueKind::Hit).at(gameObject()); });
     if (PlanetLeben <= 0) {
       if (LevelManager* lm = levelManager.use()) lm->Score = lm->Score + 250;
       world().destroy(gameObject());
       playSound(world(), "explosion");
+      cueBroken(gameObject(), 250);
     }
   }
 }
@@ -80,6 +90,7 @@ void Asteroit::onTriggerEnter(GameObject& other) {
   if (tag == "GodSpieler") {
     world().destroy(gameObject());
     playSound(world(), "explosion");
+    cueBroken(gameObject(), 0);
   }
 }
 

@@ -49,7 +49,8 @@ void LevelManager::start() {
   myInventory.reset(componentOf<Inventory>("Inventory"));
   mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
   particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
-  showHighscore(world().store().read(keys::Highscore, 0));
+  startHighscore_ = world().store().read(keys::Highscore, 0);
+  showHighscore(startHighscore_);
   loadout();
   showScore();
   startRoutine(scoreCount());
@@ -63,7 +64,18 @@ void LevelManager::update() {
   if (Score > s.read(keys::Highscore, 0)) {
     s.write(keys::Highscore, Score);
     showHighscore(s.read(keys::Highscore, 0));
+    cueRecord();
   }
+}
+
+void LevelManager::cueRecord() {
+  // A first run beats nothing: every score passes an empty highscore in its first second.
+  if (recordCued_ || startHighscore_ <= 0 || Score <= startHighscore_) return;
+  recordCued_ = true;
+  const Text* shown = HighscoreAnzeige.get();
+  const Text* retry = ScoreAnzeigeRetry.get();
+  world().cue([&] { return Cue(CueKind::Record).about(shown ? &shown->gameObject() : nullptr).saying("Neuer Highscore!"); });
+  world().cue([&] { return Cue(CueKind::Pin).about(retry ? &retry->gameObject() : nullptr).saying("Neuer Highscore!"); });
 }
 
 Routine LevelManager::scoreCount() {

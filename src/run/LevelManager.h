@@ -48,6 +48,9 @@ class LevelManager final : public Component {
   /// Places one copy of the equipped skin and, fastened below it, the equipped trail.
   void loadout();
   void showHighscore(int32_t value);
+  /// The first time in a run that the score passes a highscore that a run before it set: the
+  /// front end cheers, and says so on the game-over panel.
+  void cueRecord();
 
   const Catalog* catalog_;
   std::vector<TemplateRef> skins_;   // per skin of the catalogue
@@ -58,6 +61,8 @@ class LevelManager final : public Component {
   Ref<ParticleInventory> particleInventory;
   Link<"ShopManager"> shopManager;  // looked up on start; no operation uses it
   NumberLabel scoreShown, retryShown, highscoreShown;
+  int32_t startHighscore_ = 0;  // the highscore this run set out to beat
+  bool recordCued_ = false;
 };
 
 }  // namespace mv

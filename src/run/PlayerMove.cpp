@@ -8,6 +8,7 @@
 #include "run/PlayerMove.h"
 
 #include "inventory/PowerUpInventory.h"
+#include "platform/render/CueLook.h"
 #include "run/Bullet.h"
 #include "run/LevelManager.h"
 
@@ -68,19 +69,37 @@ void PlayerMove::ChangeSpeed() {
 void PlayerMove::onTriggerEnter(GameObject& other) {
   const std::string& tag = other.tag();
   // Pick-ups first: the line, the effect scheduled by name, the pick-up gone. "Slowness" names
-  // an operation the planet does not have: the engine says so once and nothing happens.
-  static constexpr std::pair<const char*, const char*> kPickUps[] = {
-      {"Slowness", "PowerUP ausgeführt"}, {"Speed", "PowerUP ausgeführt"},
-      {"Ammo", "PowerUP ausgeführt"}, {"ScoreBonus", "PowerUP Munition ausgeführt"}};
-  for (auto [pickUp, line] : kPickUps) {
-    if (tag != pickUp) continue;
-    log(line);
-    invoke(pickUp, 0.0f);
+  // an operation the planet does not have: the engine says so once and nothing happens (and
+  // the player is told nothing either).
+  struct PickUp {
+    const char* tag;
+    const char* line;
+    const char* gives;  // what the player sees float up where it was taken
+  };
+  static constexpr PickUp kPickUps[] = {{"Slowness", "PowerUP ausgeführt", ""},
+                                        {"Speed", "PowerUP ausgeführt", "Tempo"},
+                                        {"Ammo", "PowerUP ausgeführt", "+5 Schüsse"},
+                                        {"ScoreBonus", "PowerUP Munition ausgeführt", "+2500"}};
+  for (const PickUp& p : kPickUps) {
+    if (tag != p.tag) continue;
+    log(p.line);
+    invoke(p.tag, 0.0f);
     world().destroy(other);
     playSound(world(), "pickup");
+    world().cue([&] { return cueLooking(CueKind::Collect, other).saying(p.gives); });
     return;
   }
   if (tag == "Trigger1" || tag == "Bosskey") Trigger1Aktiv = true;
+}
+
+void PlayerMove::cueBoost(std::string_view effect, float seconds) {
+  world().cue([&] {
+    // the boost is known by its catalogue row, and shown under the name the shop gives it
+    std::size_t row = 0;
+    while (row + 1 < catalog_->powerUps.size() && catalog_->powerUps[row].effect != effect) ++row;
+    Cue c(seconds > 0.0f ? CueKind::BoostStart : CueKind::BoostEnd);
+    return c.at(gameObject()).worth(static_cast<int32_t>(row)).lasting(seconds).saying(catalog_->powerUps[row].title);
+  });
 }
 
 void PlayerMove::Speed() {
@@ -89,6 +108,7 @@ void PlayerMove::Speed() {
   SpeedUp = SpeedUp + 3.0f;
   invoke("NormalSpeed", 6.5f);
   log(formatFloat(SpeedUp));
+  cueBoost("Speed", 6.5f);
 }
 
 void PlayerMove::NormalSpeed() {
@@ -96,6 +116,7 @@ void PlayerMove::NormalSpeed() {
   gameObject().setTag("Spieler");
   SpeedUp = SpeedUp - 3.0f;
   log(formatFloat(SpeedUp));
+  cueBoost("Speed", 0.0f);
 }
 
 void PlayerMove::Ammo() {
@@ -106,6 +127,12 @@ void PlayerMove::Ammo() {
     world().log().warnOnce("PlayerMove.Ammo", "PlayerMove: no Bullet in the scene; the ammunition power-up adds no shots");
   }
   invoke("ReturnAmmo", 5.0f);
+  cueBoost("Ammo", 5.0f);
+}
+
+void PlayerMove::ReturnAmmo() {
+  AmmoPowerUpAktiv = false;
+  cueBoost("Ammo", 0.0f);
 }
 
 void PlayerMove::ScoreBonus() {

@@ -35,7 +35,7 @@ class PlayerMove final : public Component {
   /// The object's position.
   Vec3 GetPosition() const { return transform().position(); }
   /// Ends an ammunition power-up (the 5 shots it gave stay).
-  void ReturnAmmo() { AmmoPowerUpAktiv = false; }
+  void ReturnAmmo();
   /// Whether the effect that the operation `effect` starts is running ("Speed", "Ammo").
   bool effectRunning(std::string_view effect) const;
 
@@ -49,6 +49,8 @@ class PlayerMove final : public Component {
   void Ammo();
   void ScoreBonus();
   void showStock();
+  /// Tells the front end that the power-up whose effect is `effect` began for `seconds` (0: ended).
+  void cueBoost(std::string_view effect, float seconds);
 
   float horizontal = 0.0f;  // last value of the touch axis
   float dirX = 0.0f;        // that value times moveSpeed

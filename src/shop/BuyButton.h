@@ -1,9 +1,11 @@
-// BuyButton.h — what every shop does after a purchase: disable the buy button it was sold from.
+// BuyButton.h — what every shop does after a purchase: disable the buy button it was sold from,
+// and let the front end answer it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "inventory/MoneyUI.h"
 #include "platform/Platform.h"
 
 namespace mv {
@@ -17,6 +19,14 @@ inline void disableBuyButton(const Component& shop, std::string_view name) {
   }
   shop.world().log().warnOnce("buy-button." + std::string(name),
                               shop.type().name + ": no button \"" + std::string(name) + "\" to disable");
+}
+
+/// Tells the front end that something was sold for `price`: the wallet's Monde label answers.
+inline void cuePurchase(const Component& shop, const MoneyUI* wallet, int32_t price) {
+  shop.world().cue([&] {
+    const Text* monde = wallet ? wallet->MondAnzeige.get() : nullptr;
+    return Cue(CueKind::Purchase).about(monde ? &monde->gameObject() : nullptr).worth(price);
+  });
 }
 
 }  // namespace mv

@@ -26,6 +26,7 @@ void ParticleShop::buy(std::size_t row, int32_t itempreis) {
   p->selectItem(row);
   log(item.buyLine);
   playSound(world(), "purchase");
+  cuePurchase(*this, wallet, itempreis);
   disableBuyButton(*this, item.buyButton);
   p->SaveInventory();
 }
@@ -53,6 +54,7 @@ void PowerUpShop::buy(std::size_t row, int32_t itempreis) {
   stock->count(row) = stock->count(row) + 1;
   log(catalog_->powerUps[row].buyLine);
   playSound(world(), "purchase");
+  cuePurchase(*this, wallet, itempreis);
   stock->SaveInventory();
 }
 

@@ -36,6 +36,7 @@ void SeasonShop::buyPass(std::size_t row, int32_t itempreis) {
   wallet->Monde = wallet->Monde - itempreis;
   inv->ActivateSeason1Pass();
   playSound(world(), "purchase");
+  cuePurchase(*this, wallet, itempreis);
   disableBuyButton(*this, catalog_->offers[row].button);
   inv->SaveInventory();
 }

@@ -33,6 +33,7 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
   inv->selectSkin(skin);
   log("SKIN GEGÖNNT");
   playSound(world(), "purchase");
+  cuePurchase(*this, wallet, itempreis);
   disableBuyButton(*this, catalog_->skins[skin].buyButton);
   inv->SaveInventory();
 }
@@ -50,6 +51,7 @@ void ShopManager::sell(std::size_t row, int32_t itempreis) {
   wallet->Monde = wallet->Monde - itempreis;
   inv->ChangeMunition(offer.amount);
   playSound(world(), "purchase");
+  cuePurchase(*this, wallet, itempreis);
   inv->SaveInventory();
 }
 

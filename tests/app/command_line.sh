@@ -22,7 +22,7 @@ help_ok() {
   [ "$(head -n 1 "$dir/out")" = "morvalon $version - steer your planet through space: a 2D arcade game" ] ||
     { fail "the help does not begin with the version"; return 1; }
   grep -q '^usage: morvalon ' "$dir/out" || { fail "the help has no usage"; return 1; }
-  for flag in --headless --script --window --save --seed --assets --log --describe-scenes --describe-commands \
+  for flag in --headless --script --window --effects --save --seed --assets --log --describe-scenes --describe-commands \
               --version --help -h; do
     grep -Eq "^  (-h, )?$flag( |,|$)" "$dir/out" || { fail "the help has no line for $flag"; return 1; }
   done

@@ -1,7 +1,7 @@
 // Mixer.cpp
 #include "platform/audio/Mixer.h"
 
-#include <algorithm>  // Required for: std::max(), std::fill()
+#include <algorithm>  // Required for: std::max(), std::fill(), std::clamp()
 #include <cmath>      // Required for: std::tanh(), std::fabs(), std::lround()
 
 #include "platform/audio/Synth.h"
@@ -11,8 +11,11 @@ namespace mv {
 Mixer::Mixer(int sampleRate, std::size_t maxVoices)
     : rate_(sampleRate),
       maxVoices_(std::max<std::size_t>(maxVoices, 1)),
-      fadeStep_(1.0f / std::max(1.0f, kFadeSeconds * static_cast<float>(sampleRate))) {
+      fadeStep_(1.0f / std::max(1.0f, kFadeSeconds * static_cast<float>(sampleRate))),
+      music_(sampleRate) {
   for (std::size_t i = 0; i < kEffectCount; ++i) buffers_[i] = synthesize(static_cast<Effect>(i), sampleRate);
+  // The flourishes are made later, one at a time (prepare()), so that opening the device does
+  // not hold back the first frame.
   // Room for a full set sounding and a full set fading out.
   voices_.reserve(2 * maxVoices_);
 }
@@ -26,14 +29,36 @@ bool Mixer::push(uint8_t command) {
 }
 
 bool Mixer::post(Effect effect) { return push(static_cast<uint8_t>(effect)); }
+bool Mixer::postFlourish(Flourish f) {
+  // Made here if prepare() has not come to it yet. The device's thread reads a flourish only
+  // after taking its command from the queue, which publishes the samples written before it.
+  std::vector<float>& data = flourishes_[static_cast<std::size_t>(f)];
+  if (data.empty()) data = synthesize(f, rate_);
+  return push(static_cast<uint8_t>(kFirstFlourish + static_cast<uint8_t>(f)));
+}
+
+bool Mixer::prepare() {
+  for (std::size_t i = 0; i < kFlourishCount; ++i)
+    if (flourishes_[i].empty()) {
+      flourishes_[i] = synthesize(static_cast<Flourish>(i), rate_);
+      return true;
+    }
+  return false;
+}
 bool Mixer::postStopAll() { return push(kStopAll); }
+
+void Mixer::setMusic(MusicTrack track, float gain) {
+  musicGain_.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
+  musicTrack_.store(static_cast<uint8_t>(track), std::memory_order_release);
+}
+
+void Mixer::setEffectsVolume(float volume) { effectsGain_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed); }
 
 void Mixer::fade(Voice& v) const {
   if (v.fadeStep == 0.0f) v.fadeStep = fadeStep_;
 }
 
-void Mixer::start(Effect e) {
-  const std::vector<float>& data = buffers_[static_cast<std::size_t>(e)];
+void Mixer::start(const std::vector<float>& data) {
   if (data.empty()) return;
   std::size_t sounding = 0;
   Voice* oldest = nullptr;
@@ -63,10 +88,14 @@ void Mixer::mix(float* out, std::size_t frames) {
     if (command == kStopAll) {
       for (Voice& v : voices_) fade(v);
     } else if (command < kEffectCount) {
-      start(static_cast<Effect>(command));
+      start(buffers_[command]);
+    } else if (command >= kFirstFlourish && command - kFirstFlourish < static_cast<int>(kFlourishCount)) {
+      start(flourishes_[command - kFirstFlourish]);
     }
   }
   tail_.store(tail, std::memory_order_release);
+  const float effects = effectsGain_.load(std::memory_order_relaxed);
+  const float ramp = frames > 0 ? (effects - effectsHeard_) / static_cast<float>(frames) : 0.0f;
 
   std::fill(out, out + frames, 0.0f);
   for (std::size_t i = 0; i < voices_.size();) {
@@ -84,6 +113,13 @@ void Mixer::mix(float* out, std::size_t frames) {
       ++i;
     }
   }
+  for (std::size_t k = 0; k < frames; ++k) {
+    effectsHeard_ += ramp;
+    out[k] *= effectsHeard_;
+  }
+  effectsHeard_ = effects;
+  music_.render(out, frames, static_cast<MusicTrack>(musicTrack_.load(std::memory_order_acquire)),
+                musicGain_.load(std::memory_order_relaxed));
   for (std::size_t k = 0; k < frames; ++k) out[k] = limit(out[k]);
 }
 

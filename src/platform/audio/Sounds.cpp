@@ -75,6 +75,13 @@ void Sounds::setVolumes(float music, float effects) {
   onVolumes(music, effects);
 }
 
+void Sounds::setMusic(MusicTrack track, bool quiet) {
+  if (track == music_ && quiet == musicQuiet_) return;
+  music_ = track;
+  musicQuiet_ = quiet;
+  onMusic();
+}
+
 std::string Sounds::describe() const {
   std::string s;
   for (Effect e : history_) {

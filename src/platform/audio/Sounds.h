@@ -1,7 +1,9 @@
 // Sounds.h — the game's sound effects by name: "shot", "hit", "explosion", "pickup", "purchase",
 // "gameover", "click". The service itself is silent and only keeps what was played (tests, the
 // headless runner); a backend that makes noise (the SDL device) derives from it and is told
-// each effect that passed the name check and the mute switch.
+// each effect that passed the name check and the mute switch. Beside the effects it carries
+// what the front end adds — the effects' flourishes and the scenes' music — which the record
+// never sees.
 #pragma once
 
 #include <array>        // Required for: std::array
@@ -20,6 +22,15 @@ class World;
 
 enum class Effect : uint8_t { Shot, Hit, Explosion, Pickup, Purchase, GameOver, Click };
 inline constexpr std::size_t kEffectCount = 7;
+
+/// The sounds of what the effects show (a burst, a planet breaking, a sparkle, a boost begun or
+/// over, a fanfare, a rising level, coins): heard on the device beside the pictures, never kept
+/// in the record, which stays what the game itself played.
+enum class Flourish : uint8_t { Burst, Shatter, Sparkle, BoostUp, BoostDown, Fanfare, LevelUp, Coin };
+inline constexpr std::size_t kFlourishCount = 8;
+
+/// The music a scene plays (its Music component, platform/audio/SceneMusic.h).
+enum class MusicTrack : uint8_t { None, Menu, Run };
 
 /// The name scripts and game code use for an effect ("gameover" for Effect::GameOver).
 std::string_view effectName(Effect e);
@@ -47,6 +58,19 @@ class Sounds {
   void setMuted(bool muted);
   bool muted() const { return muted_; }
 
+  /// A flourish of the effects, heard unless muted; it never enters the record.
+  void flourish(Flourish f) {
+    if (!muted_) onFlourish(f);
+  }
+  /// The music to play, and whether quietly (a paused run: time stands). Neither is recorded.
+  /// While muted it is silent; unmuted, it starts again.
+  void setMusic(MusicTrack track, bool quiet);
+  MusicTrack music() const { return music_; }
+  bool musicQuiet() const { return musicQuiet_; }
+  /// A moment to spare between frames: a backend makes a bit of what it made lazily (the
+  /// device's flourishes). Nothing for the silent service.
+  virtual void prepare() {}
+
   /// How loud the music and the effects sound, each from 0 (silent) to 1 (full); values
   /// outside are clamped. Neither changes what is kept in the record.
   void setVolumes(float music, float effects);
@@ -73,6 +97,10 @@ class Sounds {
   virtual void onMuted(bool) {}
   /// The volumes changed (already clamped to 0..1).
   virtual void onVolumes(float /*music*/, float /*effects*/) {}
+  /// A flourish passed the mute switch.
+  virtual void onFlourish(Flourish) {}
+  /// The music asked for changed (music(), musicQuiet()).
+  virtual void onMusic() {}
   void warn(std::string_view line) const;
 
  private:
@@ -80,6 +108,8 @@ class Sounds {
   bool muted_ = false;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
+  MusicTrack music_ = MusicTrack::None;
+  bool musicQuiet_ = false;
   std::vector<Effect> history_;
   std::size_t dropped_ = 0;
   std::array<std::size_t, kEffectCount> counts_{};

@@ -463,6 +463,7 @@ bool World::loadSceneNow(std::string_view name, std::string& error) {
   if (!desc) return false;
   unloadScene();
   sceneName_ = std::string(name);
+  cue(Cue(CueKind::SceneLoaded));
   buildScene(*desc);
   store_.quietMoment();
   return true;

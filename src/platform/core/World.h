@@ -13,6 +13,7 @@
 //      then the local notifications that are due; last, the banner closes its frame
 #pragma once
 
+#include <concepts>       // Required for: std::invocable
 #include <functional>     // Required for: std::function
 #include <memory>         // Required for: std::unique_ptr
 #include <optional>       // Required for: std::optional
@@ -23,6 +24,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Cue.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/LookupCache.h"
@@ -147,6 +149,23 @@ class World {
   /// What the player chose on the settings panel (set by the front end; null: none).
   Preferences* preferences() { return preferences_; }
   void setPreferences(Preferences* p) { preferences_ = p; }
+
+  // ---- cues: what the front end answers with sight and sound ------------------------------
+  /// Posts a cue for the front end's effects and sounds (see Cue.h); nothing while nobody
+  /// listens. Game code writes world.cue([&] { return Cue(CueKind::Burst).at(obj); }): the cue
+  /// is only made when someone listens.
+  template <class MakeCue>
+    requires std::invocable<MakeCue&>
+  void cue(MakeCue&& make) {
+    if (cues_.listening()) cues_.post(make());
+  }
+  void cue(const Cue& c) { cues_.post(c); }
+  bool cuesWanted() const { return cues_.listening(); }
+  /// The front end: whether to keep cues, the ones posted since they were last taken, and
+  /// taking them.
+  void listenForCues(bool on) { cues_.listen(on); }
+  std::span<const Cue> cues() const { return cues_.pending(); }
+  void clearCues() { cues_.clear(); }
 
   // ---- what the player is told -----------------------------------------------------------
   /// Shows `text` to the player for `seconds` of real time (the front end draws it).
@@ -285,6 +304,7 @@ class World {
   Sounds* sounds_ = nullptr;
   Preferences* preferences_ = nullptr;
   Banner banner_;
+  CueQueue cues_;
   std::function<void(std::string_view)> problemSink_;
   std::vector<std::string> problemsTold_;
 };

@@ -215,14 +215,29 @@ void Canvas::strokeCircle(float cx, float cy, float r, float width, Rgba c) {
   const int x1 = std::min(cx1_, static_cast<int>(std::ceil(cx + outer + 1)));
   const int y0 = std::max(cy0_, static_cast<int>(std::floor(cy - outer - 1)));
   const int y1 = std::min(cy1_, static_cast<int>(std::ceil(cy + outer + 1)));
+  // Only the band is visited: per row, the pixels whose centres can lie within half a pixel of
+  // it (outside the outer edge and well inside the inner one nothing is covered).
+  const float reach = outer + 0.5f, hole = inner - 0.5f;
   for (int y = y0; y < y1; ++y) {
     const float dy = y + 0.5f - cy;
-    for (int x = x0; x < x1; ++x) {
+    if (dy * dy >= reach * reach) continue;
+    const float half = std::sqrt(reach * reach - dy * dy) + 0.01f;
+    const int from = std::max(x0, static_cast<int>(std::floor(cx - half - 0.5f)));
+    const int to = std::min(x1, static_cast<int>(std::ceil(cx + half - 0.5f)) + 1);
+    int skip0 = to, skip1 = to;  // [skip0, skip1): inside the hole
+    if (hole > 0.0f && dy * dy < hole * hole) {
+      const float in = std::sqrt(hole * hole - dy * dy) - 0.01f;
+      skip0 = std::clamp(static_cast<int>(std::ceil(cx - in - 0.5f)), from, to);
+      skip1 = std::clamp(static_cast<int>(std::floor(cx + in - 0.5f)) + 1, skip0, to);
+    }
+    auto pixel = [&](int x) {
       const float dx = x + 0.5f - cx;
       const float d = std::sqrt(dx * dx + dy * dy);
       const float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f) * std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
       if (cover > 0.0f) blendUnclipped(x, y, c, cover);
-    }
+    };
+    for (int x = from; x < skip0; ++x) pixel(x);
+    for (int x = skip1; x < to; ++x) pixel(x);
   }
 }
 
@@ -276,12 +291,56 @@ void Canvas::fillGlow(float cx, float cy, float r, Rgba c) {
   const int y0 = std::max(cy0_, static_cast<int>(std::floor(cy - r)));
   const int y1 = std::min(cy1_, static_cast<int>(std::ceil(cy + r)));
   const float inv = 1.0f / (r * r);
+  const uint32_t solid = pack({c.r, c.g, c.b, 255});
+  const uint32_t rb = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.b) << 16, g = c.g;
   for (int y = y0; y < y1; ++y) {
     const float dy = y + 0.5f - cy;
-    for (int x = x0; x < x1; ++x) {
+    if (dy * dy >= r * r) continue;
+    // only the row's pixels inside the disc: outside it the glow is nothing
+    const float half = std::sqrt(r * r - dy * dy) + 0.01f;
+    const int from = std::max(x0, static_cast<int>(std::floor(cx - half - 0.5f)));
+    const int to = std::min(x1, static_cast<int>(std::ceil(cx + half - 0.5f)) + 1);
+    // blendUnclipped() written out: a glow covers many pixels, each with its own coverage
+    uint32_t* row = px_.data() + static_cast<std::size_t>(y) * w_;
+    int x = from;
+#if defined(__SSE2__)
+    // four pixels at a time, each with its own alpha, in the same arithmetic as over() (an
+    // alpha of 0 leaves a pixel as it was, one of 255 makes it the colour, as below)
+    const __m128 dy2 = _mm_set1_ps(dy * dy), invs = _mm_set1_ps(inv), ones = _mm_set1_ps(1.0f);
+    const __m128 halves = _mm_set1_ps(0.5f), cxs = _mm_set1_ps(cx), alphas = _mm_set1_ps(static_cast<float>(c.a));
+    const __m128i steps = _mm_setr_epi32(0, 1, 2, 3), zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255), oneLane = _mm_set1_epi16(1);
+    const __m128i colour = _mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255);
+    auto lanes = [&](__m128i o, __m128i a) {
+      const __m128i v = _mm_add_epi16(_mm_mullo_epi16(o, _mm_sub_epi16(full, a)), _mm_mullo_epi16(colour, a));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, oneLane), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= to; x += 4) {
+      const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), steps));
+      const __m128 dx = _mm_sub_ps(_mm_add_ps(px, halves), cxs);
+      const __m128 t = _mm_max_ps(_mm_sub_ps(ones, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2), invs)), _mm_setzero_ps());
+      const __m128i a = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(t, t), alphas), halves));
+      const __m128i a16 = _mm_packs_epi32(a, a);            // a0 a1 a2 a3 a0 a1 a2 a3
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);   // a0 a0 a1 a1 a2 a2 a3 a3
+      const __m128i lo = _mm_unpacklo_epi32(pairs, pairs);  // a0 ×4, a1 ×4
+      const __m128i hi = _mm_unpackhi_epi32(pairs, pairs);  // a2 ×4, a3 ×4
+      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i out = _mm_packus_epi16(lanes(_mm_unpacklo_epi8(o, zero), lo), lanes(_mm_unpackhi_epi8(o, zero), hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xff000000u))));
+    }
+#endif
+    for (; x < to; ++x) {
       const float dx = x + 0.5f - cx;
       const float t = 1.0f - (dx * dx + dy * dy) * inv;
-      if (t > 0.0f) blendUnclipped(x, y, c, t * t);
+      if (t <= 0.0f) continue;
+      const int a = static_cast<int>(t * t * c.a + 0.5f);
+      if (a <= 0) continue;
+      if (a >= 255) {
+        row[x] = solid;
+        continue;
+      }
+      const uint32_t ua = static_cast<uint32_t>(a);
+      row[x] = over(row[x], rb * ua, g * ua, 255 - ua);
     }
   }
 }

@@ -145,6 +145,7 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
   h.word(extras.hovered ? extras.hovered->sequence() : 0);
   h.word(extras.pressed ? extras.pressed->sequence() : 0);
   if (extras.focus) h.flag(extras.caretOn);
+  h.word(extras.effects);
   h.flag(Renderer::hasPads(world));
 
   // the message over everything (it goes after its time, real time; read every frame, as the

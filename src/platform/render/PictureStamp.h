@@ -20,6 +20,7 @@ struct StampExtras {
   const GameObject* pressed = nullptr;      ///< the button a mouse or a finger holds down
   bool padLeft = false, padRight = false; ///< the steering pads held
   bool caretOn = false;                   ///< the caret's blink phase (counts only with a focus)
+  uint64_t effects = 0;                   ///< what the effects draw (Renderer::effectsStamp)
   /// The looks near the view as the renderer finds them (Renderer::looksNearView), in creation
   /// order; null: every look of the world is checked, which grows with the laid track.
   const std::vector<GameObject*>* looks = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
+#include "platform/render/Effects.h"
 #include "platform/render/LookIndex.h"
 #include "platform/render/Looks.h"
 #include "platform/render/SceneLooks.h"
@@ -42,6 +43,7 @@ struct Renderer::Impl {
   TextCache text;
   Looks looks;
   Trails trails;
+  Effects effects;
   UiLayout layout;
   UiPainter ui;
   LookIndex index;
@@ -130,7 +132,14 @@ std::vector<std::pair<GameObject*, UiBox>> Renderer::focusable(World& world) {
   return out;
 }
 
-void Renderer::advance(World& world, float dt) { impl_->trails.advance(world, dt); }
+void Renderer::advance(World& world, float dt) {
+  impl_->trails.advance(world, dt);
+  impl_->effects.advance(world, dt);
+}
+
+void Renderer::takeCues(World& world) { impl_->effects.take(world.cues(), world); }
+uint64_t Renderer::effectsStamp(World& world) const { return impl_->effects.stamp(world); }
+const Effects& Renderer::effects() const { return impl_->effects; }
 
 const std::vector<GameObject*>& Renderer::looksNearView(World& world, int targetWidth, int targetHeight) {
   Impl& m = *impl_;
@@ -155,6 +164,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   Impl& m = *impl_;
   ++m.frameNo;
   m.trails.beginFrame(dt);  // drawing a moving picture ages the trails as it goes
+  m.effects.advance(world, dt);
   m.looks.beginFrame();
   const Viewport vp = viewport(c.width(), c.height());
   Camera* cam = world.findObjectOfType<Camera>();
@@ -162,6 +172,9 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   const float ppu = vp.h / (2.0f * size);
   Vec2 camPos{};
   if (cam) camPos = cam->gameObject().transform().position().xy();
+  // a shake moves the drawing of the world, never the camera
+  const Vec2 shake = m.effects.shake(vp.scale);
+  const Vec2 drawnFrom{camPos.x - shake.x / ppu, camPos.y + shake.y / ppu};
   // black bars beside or above the play area, painted when the canvas is new (nothing is ever
   // drawn outside the play area); the camera's background inside
   if (m.barsDrawn != c.generation()) {
@@ -171,7 +184,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   }
   c.setClip(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h);
   c.clear(toRgba(cam ? cam->background : Color{0.02f, 0.02f, 0.06f, 1}));
-  m.looks.starfield(c, vp, camPos.y, ppu, sceneSnows(world));
+  m.looks.starfield(c, vp, drawnFrom.y, ppu, sceneSnows(world));
 
   // world shapes, by layer then creation order; trails under their layer
   struct Item {
@@ -206,15 +219,16 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   });
   for (const Item& it : items) {
     if (it.trail) {
-      m.trails.draw(c, *it.obj, *it.trail, camPos, vp, ppu, dt);
+      m.trails.draw(c, *it.obj, *it.trail, drawnFrom, vp, ppu, dt);
       continue;
     }
     const Vec3 p = it.obj->transform().position();
-    const float sx = vp.x + vp.w * 0.5f + (p.x - camPos.x) * ppu;
-    const float sy = vp.y + vp.h * 0.5f - (p.y - camPos.y) * ppu;
+    const float sx = vp.x + vp.w * 0.5f + (p.x - drawnFrom.x) * ppu;
+    const float sy = vp.y + vp.h * 0.5f - (p.y - drawnFrom.y) * ppu;
     m.looks.draw(c, *it.obj, *it.shape, sx, sy, ppu, world);
   }
   m.trails.endFrame();
+  m.effects.drawWorld(c, vp, drawnFrom, ppu);
 
   // the strips behind a run's counters and controls: the world passes under them
   for (GameObject* o : world.objectsOfType(reg.find<Backdrop>()))
@@ -228,7 +242,12 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   const GameObject* modal = m.layout.modal(ui, placed);
   const bool caretOn = m.caret.value_or((m.frameNo / 30) % 2 == 0);
   std::size_t next = 0;  // both lists are in creation order
+  bool overlaid = false;  // the effects over the HUD: under a modal panel, else over everything
   for (GameObject* o : ui) {
+    if (o == modal && !overlaid) {
+      m.effects.drawOverlay(c, vp, drawnFrom, ppu, world, m.text);
+      overlaid = true;
+    }
     const Text* t = o->getComponent<Text>();
     if (const Button* b = o->getComponent<Button>()) {
       while (next < placed.size() && placed[next].obj != o) ++next;
@@ -244,6 +263,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
       m.ui.panel(c, vp, card, o == modal);
     }
   }
+  if (!overlaid) m.effects.drawOverlay(c, vp, drawnFrom, ppu, world, m.text);
   if (m.muted) m.ui.muted(c, vp);
   if (const BannerMessage* said = world.message()) m.ui.banner(c, vp, *said);
   c.resetClip();

@@ -19,6 +19,7 @@ namespace mv {
 
 class World;
 class GameObject;
+class Effects;
 
 struct RendererOptions {
   std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
@@ -35,8 +36,16 @@ class Renderer {
 
   /// Draws one frame; `dt` (seconds) ages the trails first (0: a still picture).
   void draw(World& world, Canvas& canvas, float dt);
-  /// Ages the trails by `dt` seconds without drawing (the headless runner between screenshots).
+  /// Ages the trails and the effects by `dt` seconds without drawing (the headless runner
+  /// between screenshots, the window's frames whose picture is already on screen).
   void advance(World& world, float dt);
+  /// Turns the cues the world holds into effects (the caller clears them after); the effects
+  /// are drawn with the world (under the HUD) and over the HUD, aged by the `dt` of draw() and
+  /// advance().
+  void takeCues(World& world);
+  /// What the effects add to the picture stamp (see PictureStamp.h, StampExtras::effects).
+  uint64_t effectsStamp(World& world) const;
+  const Effects& effects() const;
   /// Whether the label fonts could be opened (tries on first use).
   bool fontsReady();
 

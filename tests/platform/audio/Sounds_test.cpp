@@ -14,10 +14,14 @@ class Probe : public Sounds {
   explicit Probe(std::vector<std::string>& lines) : Sounds([&lines](std::string_view l) { lines.emplace_back(l); }) {}
   std::vector<Effect> started;
   std::vector<bool> mutes;
+  std::vector<Flourish> flourishes;
+  int musicChanges = 0;
 
  protected:
   void onPlay(Effect e) override { started.push_back(e); }
   void onMuted(bool m) override { mutes.push_back(m); }
+  void onFlourish(Flourish f) override { flourishes.push_back(f); }
+  void onMusic() override { ++musicChanges; }
 };
 
 class SoundsTest : public testing::Test {
@@ -58,6 +62,27 @@ TEST_F(SoundsTest, MutedPlaysAndKeepsNothingUntilUnmuted) {
   sounds.play("hit");
   EXPECT_EQ(sounds.describe(), "hit");
   EXPECT_EQ(sounds.mutes, (std::vector<bool>{true, false})) << "the backend hears each change once";
+}
+
+// The scripts check what the game played; what the front end adds around it (the effects'
+// flourishes, the music) reaches the device and never the record.
+TEST_F(SoundsTest, FlourishesAndMusicReachTheBackendButNeverTheRecord) {
+  sounds.play("shot");
+  sounds.flourish(Flourish::Burst);
+  sounds.setMusic(MusicTrack::Run, false);
+  sounds.setMusic(MusicTrack::Run, false);
+  sounds.setMusic(MusicTrack::Run, true);
+  EXPECT_EQ(sounds.describe(), "shot");
+  EXPECT_EQ(sounds.history().size(), 1u);
+  for (std::size_t i = 0; i < kEffectCount; ++i) EXPECT_EQ(sounds.count(static_cast<Effect>(i)), i == 0 ? 1u : 0u);
+  EXPECT_EQ(sounds.flourishes, std::vector<Flourish>{Flourish::Burst});
+  EXPECT_EQ(sounds.musicChanges, 2) << "the backend hears each change of the music once";
+  EXPECT_EQ(sounds.music(), MusicTrack::Run);
+  EXPECT_TRUE(sounds.musicQuiet());
+  sounds.setMuted(true);
+  sounds.flourish(Flourish::Shatter);
+  EXPECT_EQ(sounds.flourishes.size(), 1u) << "a flourish was heard while muted";
+  EXPECT_EQ(sounds.music(), MusicTrack::Run) << "muting forgot which music to play once unmuted";
 }
 
 TEST_F(SoundsTest, AnUnknownNameIsSaidOncePerNameAndPlaysNothing) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/audio/Synth.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr Effect kAll[] = {Effect::Shot,     Effect::Hit,      Effect::Explosion, Effect::Pickup,
                            Effect::Purchase, Effect::GameOver, Effect::Click};
+constexpr const char* kFlourishNames[] = {"burst", "shatter", "sparkle", "boostup", "boostdown", "fanfare", "levelup", "coin"};
 
 /// Sign changes per second over the samples [from, to): a rough pitch.
 double crossingsPerSecond(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
@@ -19,13 +22,32 @@ double crossingsPerSecond(const std::vector<float>& s, std::size_t from, std::si
   return n * static_cast<double>(rate) / static_cast<double>(to - from);
 }
 
-class EveryEffect : public testing::TestWithParam<std::tuple<Effect, int>> {};
+/// Every sound made in code, the game's effects and the effects' flourishes alike.
+struct Made {
+  std::string name;
+  std::vector<float> (*make)(int index, int rate);
+  int index;
+  float longest;  ///< seconds
+};
+std::vector<Made> everySound() {
+  std::vector<Made> all;
+  for (Effect e : kAll)
+    all.push_back({std::string(effectName(e)), [](int i, int r) { return synthesize(static_cast<Effect>(i), r); },
+                   static_cast<int>(e), kLongestEffect});
+  for (std::size_t f = 0; f < kFlourishCount; ++f)
+    all.push_back({std::string("flourish_") + kFlourishNames[f],
+                   [](int i, int r) { return synthesize(static_cast<Flourish>(i), r); }, static_cast<int>(f),
+                   kLongestFlourish});
+  return all;
+}
+
+class EveryEffect : public testing::TestWithParam<std::tuple<Made, int>> {};
 
 TEST_P(EveryEffect, IsShortInRangeAndStartsAndEndsInSilence) {
-  const auto [effect, rate] = GetParam();
-  const std::vector<float> s = synthesize(effect, rate);
+  const auto& [made, rate] = GetParam();
+  const std::vector<float> s = made.make(made.index, rate);
   ASSERT_FALSE(s.empty());
-  EXPECT_LE(s.size(), static_cast<std::size_t>(kLongestEffect * rate));
+  EXPECT_LE(s.size(), static_cast<std::size_t>(made.longest * rate));
   float peak = 0.0f;
   for (float x : s) {
     ASSERT_TRUE(std::isfinite(x));
@@ -44,17 +66,16 @@ TEST_P(EveryEffect, IsShortInRangeAndStartsAndEndsInSilence) {
 }
 
 TEST_P(EveryEffect, LastsTheSameTimeAtAnyRateAndIsTheSameEachTime) {
-  const auto [effect, rate] = GetParam();
-  const std::vector<float> s = synthesize(effect, rate);
-  const std::vector<float> reference = synthesize(effect, kSoundRate);
+  const auto& [made, rate] = GetParam();
+  const std::vector<float> s = made.make(made.index, rate);
+  const std::vector<float> reference = made.make(made.index, kSoundRate);
   EXPECT_NEAR(static_cast<double>(s.size()) / rate, static_cast<double>(reference.size()) / kSoundRate, 1.0 / rate);
-  EXPECT_EQ(s, synthesize(effect, rate));
+  EXPECT_EQ(s, made.make(made.index, rate));
 }
 
-INSTANTIATE_TEST_SUITE_P(Synth, EveryEffect, testing::Combine(testing::ValuesIn(kAll), testing::Values(44100, 48000)),
+INSTANTIATE_TEST_SUITE_P(Synth, EveryEffect, testing::Combine(testing::ValuesIn(everySound()), testing::Values(44100, 48000)),
                          [](const auto& info) {
-                           return std::string(effectName(std::get<0>(info.param))) + "_" +
-                                  std::to_string(std::get<1>(info.param));
+                           return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
                          });
 
 TEST(Synth, PitchMovesTheWayTheEffectSays) {
