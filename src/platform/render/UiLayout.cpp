@@ -168,6 +168,65 @@ std::vector<UiLayout::Placed> UiLayout::pressable(World& world) {
   return placed;
 }
 
+UiLayout::LabelFit UiLayout::label(const GameObject& o, const Text& t, float scale) {
+  const Vec3 p = o.transform().position();
+  const bool bold = t.fontSize >= 40;
+  LabelFit f;
+  f.px = std::max(4, static_cast<int>(std::lround(t.fontSize * scale)));
+  // a line too long for the screen breaks in two, then shrinks until it fits
+  const float room = (kReferenceWidth - 2.0f * std::fabs(p.x) - 20.0f) * scale;
+  const TextCache::Fit fit = text_.fit(t.text, f.px, bold, room);
+  f.px = fit.px;
+  f.wrap = fit.wrap;
+  const auto [w, h] = t.text.empty() ? std::pair<int, int>{0, 0} : text_.measure(t.text, f.px, bold, f.wrap);
+  f.box = {p.x, p.y, w * 0.5f / scale, h * 0.5f / scale};
+  return f;
+}
+
+UiLayout::LabelFit UiLayout::buttonLabel(const Placed& button, const Text& t, float scale) {
+  LabelFit f;
+  f.px = std::max(4, static_cast<int>(std::lround(t.fontSize * scale * button.fit)));
+  const auto [w, h] = t.text.empty() ? std::pair<int, int>{0, 0} : text_.measure(t.text, f.px, true);
+  f.box = {button.box.cx, button.box.cy, w * 0.5f / scale, h * 0.5f / scale};
+  return f;
+}
+
+UiBox UiLayout::speakerBox() { return {-248.0f, 402.0f, 16.0f, 14.0f}; }
+
+std::vector<UiLayout::Piece> UiLayout::pieces(World& world) {
+  using Kind = Piece::Kind;
+  const std::vector<GameObject*> ui = uiObjects(world);
+  const std::vector<Placed> placed = buttons(world);
+  const GameObject* top = modal(ui, placed);
+  std::vector<Piece> out;
+  std::size_t next = 0;  // both lists are in creation order
+  for (GameObject* o : ui) {
+    const bool dimmed = top && !within(o, top);
+    const Text* t = o->getComponent<Text>();
+    if (o->getComponent<Button>()) {
+      while (next < placed.size() && placed[next].obj != o) ++next;
+      if (next == placed.size()) continue;
+      out.push_back({Kind::Button, o, placed[next].box, 0, dimmed});
+      if (t && !t->text.empty()) {
+        const LabelFit f = buttonLabel(placed[next], *t);
+        out.push_back({Kind::ButtonLabel, o, f.box, f.px, dimmed});
+      }
+    } else if (const Icon* icon = o->getComponent<Icon>()) {
+      const Vec3 p = o->transform().position();
+      out.push_back({Kind::Icon, o, {p.x, p.y, icon->size, icon->size}, 0, dimmed});
+    } else if (t && o->getComponent<TextInput>()) {
+      out.push_back({Kind::Entry, o, entryBox(*o, *t), t->fontSize, dimmed});
+    } else if (t) {
+      if (t->text.empty()) continue;
+      const LabelFit f = label(*o, *t);
+      out.push_back({Kind::Label, o, f.box, f.px, dimmed});
+    } else if (UiBox card; cardOf(*o, placed, card)) {
+      out.push_back({Kind::Card, o, card, 0, dimmed, o->getComponent<Panel>()->modal});
+    }
+  }
+  return out;
+}
+
 GameObject* UiLayout::textInputAt(World& world, Vec2 ref) {
   const std::vector<GameObject*>& objs = world.objectsOfType(world.registry().find<TextInput>());
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {

@@ -54,6 +54,32 @@ class UiLayout {
 
   static bool within(const GameObject* o, const GameObject* panel);
 
+  /// How a label is drawn: its pixel size, where its lines break, and what it covers.
+  struct LabelFit {
+    int px = 0;    ///< pixel size at the scale asked for
+    int wrap = 0;  ///< wrap width in pixels; 0: lines break only at '\n'
+    UiBox box;     ///< what the text covers, reference units (its centre is where it is drawn)
+  };
+  /// A label as the painter draws it at `scale` target pixels per reference unit.
+  LabelFit label(const GameObject& o, const Text& t, float scale = 1.0f);
+  /// A button's own label as the painter draws it, centred on the button.
+  LabelFit buttonLabel(const Placed& button, const Text& t, float scale = 1.0f);
+  /// Where the crossed speaker is drawn while the sound is off, reference units.
+  static UiBox speakerBox();
+
+  /// One thing the UI shows, laid out in reference units as it is drawn at scale 1.
+  struct Piece {
+    enum class Kind : uint8_t { Label, Button, ButtonLabel, Icon, Entry, Card };
+    Kind kind;
+    const GameObject* obj;  ///< the label, button, icon or entry; for a card, its panel
+    UiBox box;
+    int px = 0;           ///< a label's pixel size at scale 1
+    bool dimmed = false;  ///< below the modal panel on top: dimmed, not pressable
+    bool modal = false;   ///< a card of a modal panel
+  };
+  /// Everything the UI shows now, in drawing order: what a test of the layout walks.
+  std::vector<Piece> pieces(World& world);
+
  private:
   float labelFit(const GameObject& o, const UiBox& box);
   TextCache& text_;

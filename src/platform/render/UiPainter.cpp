@@ -62,8 +62,7 @@ void UiPainter::button(Canvas& c, const Viewport& vp, const UiLayout::Placed& pl
   if (label) {
     Rgba col = toRgba(label->color);
     if (!b.interactable) col = {140, 140, 146, 255};
-    const int px = std::max(4, static_cast<int>(std::lround(label->fontSize * vp.scale * placed.fit)));
-    text_.draw(c, label->text, px, true, cx, cy, col);
+    text_.draw(c, label->text, layout_.buttonLabel(placed, *label, vp.scale).px, true, cx, cy, col);
   }
 }
 
@@ -117,18 +116,16 @@ void UiPainter::icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& i
 
 void UiPainter::label(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, bool focused, bool caretOn) {
   const Vec3 p = o.transform().position();
-  const float cx = toX(vp, p.x), cy = toY(vp, p.y);
-  const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
   const bool bold = t.fontSize >= 40;
   const Rgba col = toRgba(t.color);
-  const Rgba shadow{0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)};
   if (o.getComponent<TextInput>()) {
-    entry(c, vp, o, t, px, cx, cy, col, focused, caretOn);
+    const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
+    entry(c, vp, o, t, px, toX(vp, p.x), toY(vp, p.y), col, focused, caretOn);
     return;
   }
-  // a line too long for the screen breaks in two, then shrinks until it fits
-  const float room = vp.w - 2.0f * std::fabs(p.x) * vp.scale - 20.0f * vp.scale;
-  const TextCache::Fit fit = text_.fit(t.text, px, bold, room);
+  const UiLayout::LabelFit fit = layout_.label(o, t, vp.scale);
+  const float cx = toX(vp, fit.box.cx), cy = toY(vp, fit.box.cy);
+  const Rgba shadow{0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)};
   text_.draw(c, t.text, fit.px, bold, cx + 1.5f * vp.scale, cy + 1.5f * vp.scale, shadow, fit.wrap);
   text_.draw(c, t.text, fit.px, bold, cx, cy, col, fit.wrap);
 }
@@ -166,7 +163,7 @@ void UiPainter::panel(Canvas& c, const Viewport& vp, const UiBox& card, bool mod
   const float r = 22 * vp.scale;
   c.fillRoundRect(sx0, sy0, sx1, sy1, r, {120, 150, 255, 70});
   c.fillRoundRect(sx0 + 2 * vp.scale, sy0 + 2 * vp.scale, sx1 - 2 * vp.scale, sy1 - 2 * vp.scale, r - 2 * vp.scale,
-                  {10, 13, 32, static_cast<uint8_t>(modal ? 245 : 170)});
+                  {kCardFill.r, kCardFill.g, kCardFill.b, static_cast<uint8_t>(modal ? 245 : kCardFill.a)});
 }
 
 void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b) {
@@ -194,7 +191,8 @@ void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
 }
 
 void UiPainter::muted(Canvas& c, const Viewport& vp) {
-  const float s = vp.scale, cx = vp.x + 22.0f * s, cy = vp.y + 78.0f * s;
+  const UiBox at = UiLayout::speakerBox();
+  const float s = vp.scale, cx = toX(vp, at.cx), cy = toY(vp, at.cy);
   const Rgba ink{230, 235, 255, 230};
   c.fillRoundRect(cx - 16 * s, cy - 14 * s, cx + 16 * s, cy + 14 * s, 7 * s, {10, 13, 32, 190});
   c.fillRect(cx - 10 * s, cy - 4 * s, cx - 5 * s, cy + 4 * s, ink);

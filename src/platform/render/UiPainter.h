@@ -28,6 +28,9 @@ struct BannerMessage;
 
 class UiPainter {
  public:
+  /// The face of a panel's card, what the labels on it are read against.
+  static constexpr Rgba kCardFill{10, 13, 32, 170};
+
   UiPainter(TextCache& text, Looks& looks, Trails& trails, UiLayout& layout, Warnings& warnings);
   ~UiPainter();
 
