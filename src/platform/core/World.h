@@ -66,6 +66,9 @@ class World {
 
   /// Runs one frame of `realDelta` real nanoseconds (scaled by the time scale into game time).
   void frame(Nanos realDelta);
+  /// Now, in half frames: 2N while frame N runs, 2N + 1 between it and the next (a press, a
+  /// script's command). Tells what a press did apart from what a frame's routines did.
+  uint64_t moment() const { return time_.frameCount() * 2 + (inFrame_ ? 0 : 1); }
 
   // ---- objects ----------------------------------------------------------------------------
   /// A new empty object made in code (active, untagged, at its parent's origin or the world's).
@@ -274,6 +277,7 @@ class World {
   std::string requestedScene_;
   bool sceneRequested_ = false;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
   Value config_ = Value::object();

@@ -3,6 +3,7 @@
 // modal panel on top. The drawing and the window's presses ask the same code.
 #pragma once
 
+#include <string>  // Required for: std::string
 #include <vector>  // Required for: std::vector
 
 #include "platform/core/Math.h"
@@ -24,13 +25,19 @@ class UiLayout {
     GameObject* obj;
     UiBox box;
     float fit = 1.0f;
+    float wrap = 0.0f;  ///< where its label breaks into lines, reference units; 0: only at '\n'
   };
+
+  /// Every button is at least this tall, reference units: on a phone 390 CSS pixels wide, which
+  /// shows the 540 units, that is the 36 CSS pixels a fingertip needs.
+  static constexpr float kMinButtonHeight = 50.0f;
 
   /// Every active button with its box, in creation order. A button as wide as its label would
   /// overlap a neighbour on the same row or leave the screen; then it narrows and its label
   /// shrinks; a row keeps one label size.
   std::vector<Placed> buttons(World& world);
-  /// A button's box sized around its label (or its fixed width), its label drawn at `scale`.
+  /// A button's box sized around its label (or its fixed width, its label on two lines when its
+  /// words do not fit on one), its label drawn at `scale`.
   UiBox buttonBox(const GameObject& o, float scale = 1.0f);
   /// The frame of a text entry: its own width, whatever is typed into it.
   UiBox entryBox(const GameObject& o, const Text& t);
@@ -66,6 +73,10 @@ class UiLayout {
   LabelFit buttonLabel(const Placed& button, const Text& t, float scale = 1.0f);
   /// Where the crossed speaker is drawn while the sound is off, reference units.
   static UiBox speakerBox();
+  /// The message at the bottom as drawn at `scale`: its text's size and lines, and its card. It
+  /// goes as low as it can without covering what a press can reach (nor what is in `avoid`, the
+  /// steering pads), at the bottom when nowhere is free.
+  LabelFit banner(World& world, const std::string& text, float scale, const std::vector<UiBox>& avoid);
 
   /// One thing the UI shows, laid out in reference units as it is drawn at scale 1.
   struct Piece {
@@ -81,6 +92,7 @@ class UiLayout {
   std::vector<Piece> pieces(World& world);
 
  private:
+  Placed place(const GameObject& o, float scale);
   float labelFit(const GameObject& o, const UiBox& box);
   TextCache& text_;
 };

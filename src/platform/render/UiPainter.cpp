@@ -62,7 +62,8 @@ void UiPainter::button(Canvas& c, const Viewport& vp, const UiLayout::Placed& pl
   if (label) {
     Rgba col = toRgba(label->color);
     if (!b.interactable) col = {140, 140, 146, 255};
-    text_.draw(c, label->text, layout_.buttonLabel(placed, *label, vp.scale).px, true, cx, cy, col);
+    const UiLayout::LabelFit f = layout_.buttonLabel(placed, *label, vp.scale);
+    text_.draw(c, label->text, f.px, true, cx, cy, col, f.wrap);
   }
 }
 
@@ -163,7 +164,7 @@ void UiPainter::panel(Canvas& c, const Viewport& vp, const UiBox& card, bool mod
   const float r = 22 * vp.scale;
   c.fillRoundRect(sx0, sy0, sx1, sy1, r, {120, 150, 255, 70});
   c.fillRoundRect(sx0 + 2 * vp.scale, sy0 + 2 * vp.scale, sx1 - 2 * vp.scale, sy1 - 2 * vp.scale, r - 2 * vp.scale,
-                  {kCardFill.r, kCardFill.g, kCardFill.b, static_cast<uint8_t>(modal ? 245 : kCardFill.a)});
+                  kCardFill);
 }
 
 void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b) {
@@ -173,13 +174,9 @@ void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, con
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, b.radius * vp.scale, toRgba(b.color));
 }
 
-void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
-  const float room = 480.0f * vp.scale;
-  const int px = std::max(4, static_cast<int>(std::lround(20.0f * vp.scale)));
-  const TextCache::Fit fit = text_.fit(m.text, px, true, room);
-  const auto [w, h] = text_.measure(m.text, fit.px, true, fit.wrap);
-  const float hw = std::max(w * 0.5f + 18.0f * vp.scale, 120.0f * vp.scale), hh = h * 0.5f + 10.0f * vp.scale;
-  const float cx = vp.x + vp.w * 0.5f, cy = vp.y + vp.h - 12.0f * vp.scale - hh;
+void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m, const UiLayout::LabelFit& at) {
+  const float cx = toX(vp, at.box.cx), cy = toY(vp, at.box.cy);
+  const float hw = at.box.hw * vp.scale, hh = at.box.hh * vp.scale;
   const Rgba edge = m.tone == Tone::Problem ? Rgba{255, 120, 90, 255}
                     : m.tone == Tone::Good ? Rgba{110, 220, 140, 255}
                                            : Rgba{150, 175, 255, 255};
@@ -187,7 +184,7 @@ void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 14 * vp.scale, edge);
   c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy + hh - 2 * vp.scale,
                   12 * vp.scale, {14, 17, 38, 250});
-  text_.draw(c, m.text, fit.px, true, cx, cy, {245, 246, 255, 255}, fit.wrap);
+  text_.draw(c, m.text, at.px, true, cx, cy, {245, 246, 255, 255}, at.wrap);
 }
 
 void UiPainter::muted(Canvas& c, const Viewport& vp) {
