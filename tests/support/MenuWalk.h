@@ -44,18 +44,21 @@ inline std::string screenOf(World& w) {
   return s;
 }
 
-/// A menu booted on a save of a player who owns the pass (so the locker can be reached) and
-/// has some Monde, walked along `presses`.
+/// What the save holds when a menu boots, key by key.
+using SaveValues = std::vector<std::pair<std::string, int32_t>>;
+/// A player who owns the pass (so the locker can be reached) and has some Monde.
+inline SaveValues passOwner() { return {{"Season1Pass", 1}, {"Monde", 90}}; }
+
+/// A menu booted on a save holding `save`, walked along `presses`.
 class Menu {
  public:
-  explicit Menu(const std::vector<std::string>& presses) {
+  explicit Menu(const std::vector<std::string>& presses, const SaveValues& save = passOwner()) {
     GameOptions o;
     o.assets = MORVALON_TEST_ASSETS;
     game_ = std::make_unique<Game>(o);
     std::string err;
     if (!game_->boot("Mainmenu", err)) throw std::runtime_error(err);
-    game_->store().write("Season1Pass", 1);
-    game_->store().write("Monde", 90);
+    for (const auto& [key, value] : save) game_->store().write(key, value);
     game_->world().frame(kMenuFrame);
     for (const std::string& p : presses) press(p);
   }
@@ -83,24 +86,25 @@ class Menu {
   std::unique_ptr<Game> game_;
 };
 
-/// Every screen reachable from the main panel by presses, with the presses that lead there.
-inline std::map<std::string, std::vector<std::string>> menuScreens() {
+/// Every screen reachable from the main panel by presses on a save holding `save`, with the
+/// presses that lead there.
+inline std::map<std::string, std::vector<std::string>> menuScreens(const SaveValues& save = passOwner()) {
   std::map<std::string, std::vector<std::string>> screens;
   std::deque<std::string> open;
-  const std::string main = screenOf(Menu({}).world());
+  const std::string main = screenOf(Menu({}, save).world());
   screens[main] = {};
   open.push_back(main);
   while (!open.empty()) {
     const std::vector<std::string> at = screens[open.front()];
     open.pop_front();
-    Menu here(at);
+    Menu here(at, save);
     std::vector<std::string> buttons;
     for (GameObject* o : here.world().objectsOfType(here.world().registry().find<Button>()))
       if (o->activeInHierarchy() && o->getComponent<Button>()->interactable) buttons.push_back(pathOf(*o));
     for (const std::string& b : buttons) {
       std::vector<std::string> path = at;
       path.push_back(b);
-      Menu next(at);
+      Menu next(at, save);
       if (!next.press(b)) continue;  // a level, a run, the quit button: not a menu screen
       const std::string screen = screenOf(next.world());
       if (screens.count(screen)) continue;
