@@ -43,7 +43,7 @@ std::vector<UiLayout::Placed> UiLayout::buttons(World& world) {
     for (const Placed& q : out)
       if (&q != &p && std::fabs(q.box.cy - p.box.cy) < (p.box.hh + q.box.hh) * 0.8f && q.box.cx != p.box.cx &&
           screenOf(*q.obj) == screenOf(*p.obj))
-        limit = std::min(limit, std::fabs(q.box.cx - p.box.cx) * 0.5f - 4.0f);
+        limit = std::min(limit, (std::fabs(q.box.cx - p.box.cx) - kMinButtonGap) * 0.5f);
     if (limit > 20.0f && p.box.hw > limit) {
       p.fit = std::max(0.5f, limit / p.box.hw);
       p.box.hw = limit;
@@ -150,10 +150,10 @@ bool UiLayout::cardOf(const GameObject& panel, const std::vector<Placed>& placed
     y1 = std::max(y1, b.cy + b.hh);
   }
   if (!any) return false;
-  const float pad = 22.0f;
+  const float pad = 18.0f;
   x0 = std::max(x0 - pad, -kReferenceWidth * 0.5f + 6);
   x1 = std::min(x1 + pad, kReferenceWidth * 0.5f - 6);
-  y1 = std::min(y1, kReferenceHeight * 0.5f - 62.0f - pad) + pad;  // the top strip belongs to the wallet
+  y1 = std::min(y1 + pad, kReferenceHeight * 0.5f - kTopStrip);  // the top strip belongs to the wallet
   y0 -= pad;
   card = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
   return true;
@@ -274,7 +274,7 @@ UiLayout::LabelFit UiLayout::banner(World& world, const std::string& text, float
     return true;
   };
   // from the bottom up to the top strip, in small steps
-  const float bottom = -kReferenceHeight * 0.5f + 12.0f + hh, top = kReferenceHeight * 0.5f - 72.0f - hh;
+  const float bottom = -kReferenceHeight * 0.5f + 12.0f + hh, top = kReferenceHeight * 0.5f - kTopStrip - 6.0f - hh;
   float cy = bottom;
   while (cy <= top && !freeAt(cy)) cy += 2.0f;
   f.box = {0.0f, cy <= top ? cy : bottom, hw, hh};

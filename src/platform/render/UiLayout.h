@@ -31,6 +31,11 @@ class UiLayout {
   /// Every button is at least this tall, reference units: on a phone 390 CSS pixels wide, which
   /// shows the 540 units, that is the 36 CSS pixels a fingertip needs.
   static constexpr float kMinButtonHeight = 50.0f;
+  /// Buttons that make room for their neighbours keep this far apart, reference units: more
+  /// than the 6 CSS pixels between two fingertips' targets on such a phone.
+  static constexpr float kMinButtonGap = 9.0f;
+  /// The strip along the top edge that belongs to the wallet: no card reaches into it.
+  static constexpr float kTopStrip = 66.0f;
 
   /// Every active button with its box, in creation order. A button as wide as its label would
   /// overlap a neighbour on the same row or leave the screen; then it narrows and its label

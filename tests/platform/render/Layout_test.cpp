@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
 #include "catalog/Catalog.h"
@@ -27,10 +28,11 @@ namespace {
 
 using Kind = UiLayout::Piece::Kind;
 
-// What a finger needs on a phone 390 CSS pixels wide, which shows the 540 reference units:
-// 36 CSS px tall and 6 apart are 50 and 8 units.
-constexpr float kMinHeight = 50.0f;
-constexpr float kMinGap = 8.0f;
+// What a finger needs on a phone 390 CSS pixels wide, which shows the 540 reference units: 36
+// CSS px tall and 6 apart, some 50 and 8.3 units.
+constexpr float kUnitsPerCssPx = kReferenceWidth / 390.0f;
+constexpr float kMinHeight = 36.0f * kUnitsPerCssPx;
+constexpr float kMinGap = 6.0f * kUnitsPerCssPx;
 constexpr int kMinTextPx = 12;         // smaller is not read on a phone
 constexpr float kMinContrast = 4.5f;  // text against its card
 constexpr int32_t kTenDigits = 1999999999;
@@ -102,8 +104,20 @@ void tenDigits(World& w) {
   w.frame(test::kMenuFrame);
 }
 
+/// The smallest pressable height and gap seen so far, and where: the figures for a phone.
+struct Smallest {
+  float height = 1e9f, gap = 1e9f;
+  std::string tallest, closest;
+  void say(const char* what) const {
+    const float css = 390.0f / kReferenceWidth;  // CSS pixels per unit on a phone 390 wide
+    std::cout << "[ layout   ] " << what << ": smallest button " << height << " units (" << height * css
+              << " CSS px at 390 wide), " << tallest << "; smallest gap " << gap << " units (" << gap * css
+              << " CSS px), " << closest << "\n";
+  }
+};
+
 /// Everything wrong with the screen now, one line each: the screen, the object path, the boxes.
-std::vector<std::string> faultsOf(World& w, const std::string& screen) {
+std::vector<std::string> faultsOf(World& w, const std::string& screen, Smallest& smallest) {
   Warnings warnings{nullptr};
   TextCache text("/usr/share/fonts/truetype/dejavu", warnings);
   UiLayout layout(text);
@@ -185,11 +199,20 @@ std::vector<std::string> faultsOf(World& w, const std::string& screen) {
   }
   for (std::size_t i = 0; i < pressable.size(); ++i) {
     const auto& [an, ab] = pressable[i];
+    if (ab.hh * 2.0f < smallest.height) {
+      smallest.height = ab.hh * 2.0f;
+      smallest.tallest = screen + ": " + an;
+    }
     if (ab.hh * 2.0f < kMinHeight - 0.01f)
       faults.push_back(screen + ": " + an + " is " + std::to_string(std::lround(ab.hh * 2)) + " units tall");
     for (std::size_t j = i + 1; j < pressable.size(); ++j) {
       const auto& [bn, bb] = pressable[j];
-      if (const float g = gapBetween(ab, bb); g < kMinGap)
+      const float g = gapBetween(ab, bb);
+      if (g < smallest.gap) {
+        smallest.gap = g;
+        smallest.closest = screen + ": " + an + " and " + bn;
+      }
+      if (g < kMinGap)
         faults.push_back(screen + ": " + an + " is " + std::to_string(std::lround(g)) + " units from " + bn);
     }
   }
@@ -234,23 +257,26 @@ test::SaveValues collector() {
 
 TEST(Layout, EveryMenuScreenHoldsTogether) {
   std::vector<std::string> faults;
+  Smallest smallest;
   for (const auto& [who, save] : {std::pair{"", test::passOwner()}, std::pair{" (owning everything)", collector()}}) {
     const auto screens = test::menuScreens(save);
     ASSERT_GE(screens.size(), 9u);
     for (const auto& [screen, presses] : screens) {
       test::Menu m(presses, save);
       tenDigits(m.world());
-      for (std::string& f : faultsOf(m.world(), screen + who)) faults.push_back(std::move(f));
+      for (std::string& f : faultsOf(m.world(), screen + who, smallest)) faults.push_back(std::move(f));
     }
   }
+  smallest.say("menus");
   EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
 TEST(Layout, EveryRunScreenHoldsTogether) {
   std::vector<std::string> faults;
+  Smallest smallest;
   auto look = [&](World& w, const std::string& screen) {
     tenDigits(w);
-    for (std::string& f : faultsOf(w, screen)) faults.push_back(std::move(f));
+    for (std::string& f : faultsOf(w, screen, smallest)) faults.push_back(std::move(f));
   };
   for (const char* scene : {"EndlessSpace", "EndlessSpaceWinter"}) {
     auto g = run(scene, 30);
@@ -288,6 +314,7 @@ TEST(Layout, EveryRunScreenHoldsTogether) {
     ASSERT_TRUE(framesUntil(w, [&] { return panel->activeInHierarchy(); })) << "the finish did not show";
     look(w, "Level2 finished");
   }
+  smallest.say("runs");
   EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
