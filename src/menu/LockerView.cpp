@@ -56,7 +56,7 @@ Vec3 LockerView::placeOf(std::size_t k, std::size_t n) const {
   auto at = [&](std::size_t i) { return home_[std::min(i, home_.size() - 1)]; };
   Vec3 p = at(k);
   p.x += (at(first + columns_ - 1).x - at(first + inRow - 1).x) * 0.5f;  // a short row in the middle
-  p.y -= (at(0).y - at((rows - 1) * columns_).y - (at(0).y - at((used - 1) * columns_).y)) * 0.5f;
+  p.y -= (at((used - 1) * columns_).y - at((rows - 1) * columns_).y) * 0.5f;  // the rows in the middle
   return p;
 }
 

@@ -31,7 +31,10 @@ const GameObject* screenOf(const GameObject& o) {
 std::vector<UiLayout::Placed> UiLayout::buttons(World& world) {
   std::vector<Placed> out;
   for (GameObject* o : world.objectsOfType(world.registry().find<Button>()))
-    if (!o->destroyed() && o->activeInHierarchy()) out.push_back(place(*o, 1.0f));
+    if (!o->destroyed() && o->activeInHierarchy()) {
+      const Sized sized = size(*o, 1.0f);
+      out.push_back({o, sized.box, 1.0f, sized.wrap});
+    }
   for (Placed& p : out) {
     if (const Button* b = p.obj->getComponent<Button>(); b && b->width > 0) {
       if (p.wrap <= 0) p.fit = labelFit(*p.obj, p.box);  // a fixed width: only the label adapts
@@ -71,9 +74,9 @@ std::vector<UiLayout::Placed> UiLayout::buttons(World& world) {
   return out;
 }
 
-UiBox UiLayout::buttonBox(const GameObject& o, float scale) { return place(o, scale).box; }
+UiBox UiLayout::buttonBox(const GameObject& o, float scale) { return size(o, scale).box; }
 
-UiLayout::Placed UiLayout::place(const GameObject& o, float scale) {
+UiLayout::Sized UiLayout::size(const GameObject& o, float scale) {
   const Text* label = o.getComponent<Text>();
   const Button* button = o.getComponent<Button>();
   const Vec3 p = o.transform().position();
@@ -97,9 +100,7 @@ UiLayout::Placed UiLayout::place(const GameObject& o, float scale) {
   float hw = std::max(tw * 0.5f + fs * 0.45f, fs * 1.1f);
   if (button && button->width > 0) hw = button->width * 0.5f;
   const float hh = std::max({th * 0.5f + fs * 0.35f, fs * 0.85f, kMinButtonHeight * 0.5f});
-  Placed out{const_cast<GameObject*>(&o), {p.x, p.y, hw, hh}};
-  out.wrap = wrap;
-  return out;
+  return {{p.x, p.y, hw, hh}, wrap};
 }
 
 float UiLayout::labelFit(const GameObject& o, const UiBox& box) {

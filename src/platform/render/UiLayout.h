@@ -97,7 +97,12 @@ class UiLayout {
   std::vector<Piece> pieces(World& world);
 
  private:
-  Placed place(const GameObject& o, float scale);
+  /// A button's box before its neighbours are looked at, and where its label breaks.
+  struct Sized {
+    UiBox box;
+    float wrap = 0.0f;
+  };
+  Sized size(const GameObject& o, float scale);
   float labelFit(const GameObject& o, const UiBox& box);
   TextCache& text_;
 };

@@ -191,7 +191,7 @@ void UiPainter::muted(Canvas& c, const Viewport& vp) {
   const UiBox at = UiLayout::speakerBox();
   const float s = vp.scale, cx = toX(vp, at.cx), cy = toY(vp, at.cy);
   const Rgba ink{230, 235, 255, 230};
-  c.fillRoundRect(cx - 16 * s, cy - 14 * s, cx + 16 * s, cy + 14 * s, 7 * s, {10, 13, 32, 190});
+  c.fillRoundRect(cx - at.hw * s, cy - at.hh * s, cx + at.hw * s, cy + at.hh * s, 7 * s, {10, 13, 32, 190});
   c.fillRect(cx - 10 * s, cy - 4 * s, cx - 5 * s, cy + 4 * s, ink);
   for (float t = 0; t <= 1.0f; t += 0.08f) {  // the cone
     const float x = cx - 5 * s + t * 7 * s, half = (4 + t * 5) * s;
