@@ -202,7 +202,7 @@ class World {
   void setBodyOf(GameObject& o, uint32_t body) { o.body_ = body; }
   uint32_t bodyOf(const GameObject& o) const { return o.body_; }
 
-  /// The player's messages; a panel that newly shows drops the last screen's answers.
+  /// The player's messages; the panels that show tell it the screen, whose answers go with it.
   Banner& banner() { return banner_; }
   /// The slots behind every Ref into this world.
   const ObjectTable& table() const { return table_; }
