@@ -1,5 +1,6 @@
 // frame_bench.cpp — the cost of one frame of "EndlessSpace" early and late in a run, and of a
-// name lookup as the number of objects grows. Both must stay flat.
+// name lookup as the number of objects grows (both must stay flat); drawing a run's frame and
+// the fullest menu screen.
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
@@ -8,6 +9,7 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shape.h"
+#include "platform/ui/Button.h"
 #include "run/PlayerMove.h"
 
 namespace {
@@ -158,6 +160,33 @@ BENCHMARK(BM_DrawRunFrame)
     ->Args({3840, 2160, 1})
     ->Args({540, 960, 60})
     ->Unit(benchmark::kMillisecond);
+
+// Drawing the fullest menu screen, the skins over the trails, while a message shows: every
+// button's box, every label as drawn, and the message's place among them, each frame.
+void BM_DrawMenuFrame(benchmark::State& state) {
+  GameOptions o;
+  o.assets = MORVALON_BENCH_ASSETS;
+  Game g(o);
+  std::string err;
+  if (!g.boot("Mainmenu", err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  World& w = g.world();
+  w.frame(kFrame);
+  for (const char* name : {"ShowShopSelectorPanel", "ShowColorStarParticlePanel"}) {
+    if (GameObject* b = w.find(name)) b->getComponent<Button>()->press();
+    w.frame(kFrame);
+  }
+  Renderer renderer;
+  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    w.say("Dir fehlen 20 Monde");  // kept on screen
+    w.frame(kFrame);
+    renderer.draw(w, canvas, 1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_DrawMenuFrame)->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

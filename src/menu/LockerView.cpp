@@ -1,6 +1,8 @@
 // LockerView.cpp
 #include "menu/LockerView.h"
 
+#include <algorithm>  // Required for: std::min(), std::max()
+
 #include "inventory/Inventory.h"
 #include "inventory/ParticleInventory.h"
 #include "platform/render/Shape.h"
@@ -38,8 +40,24 @@ void LockerView::start() {
     w.object.reset(o);
     if (const Button* b = o->getComponent<Button>()) w.presses = b->presses();
     slots_.push_back(w);
+    home_.push_back(o->transform().localPosition());
   }
   shown_.assign(slots_.size(), kNone);
+  columns_ = 0;
+  while (columns_ < home_.size() && home_[columns_].y == home_.front().y) ++columns_;
+  columns_ = std::max<std::size_t>(columns_, 1);
+}
+
+Vec3 LockerView::placeOf(std::size_t k, std::size_t n) const {
+  const std::size_t rows = (home_.size() + columns_ - 1) / columns_;
+  const std::size_t used = (n + columns_ - 1) / columns_;
+  const std::size_t row = k / columns_, first = row * columns_;
+  const std::size_t inRow = std::min(columns_, n - first);
+  auto at = [&](std::size_t i) { return home_[std::min(i, home_.size() - 1)]; };
+  Vec3 p = at(k);
+  p.x += (at(first + columns_ - 1).x - at(first + inRow - 1).x) * 0.5f;  // a short row in the middle
+  p.y -= (at((used - 1) * columns_).y - at((rows - 1) * columns_).y) * 0.5f;  // the rows in the middle
+  return p;
 }
 
 bool LockerView::owned(const Entry& e) const {
@@ -81,6 +99,9 @@ void LockerView::update() {
       shown_[k] = kNone;
       continue;
     }
+    if (const Vec3 at = placeOf(k, owned.size()); at.x != o->transform().localPosition().x ||
+                                                   at.y != o->transform().localPosition().y)
+      o->transform().setLocalPosition(at);
     const Entry& e = entries_[owned[k]];
     if (shown_[k] != owned[k]) {  // a new item in this slot: its picture and its selection
       shown_[k] = owned[k];

@@ -1,7 +1,8 @@
 // LockerView.h — the locker's content: everything the player owns (skins, trails, the frozen
 // ammunition) as pictures with their names, the worn ones marked; a tap wears one through its
 // inventory's own selection. Its entries are the catalogue's locker rows; it fills the slots the
-// scene lays out ("SpindSlot1", …) and says what is worn on the line "SpindInfo".
+// scene lays out ("SpindSlot1", …, a grid row by row), the filled ones centred on the grid, and
+// says what is worn on the line "SpindInfo".
 #pragma once
 
 #include <vector>  // Required for: std::vector
@@ -33,10 +34,14 @@ class LockerView final : public Component {
  private:
   bool owned(const Entry& e) const;
   bool worn(const Entry& e) const;
+  /// Where slot `k` of `n` filled ones goes: its rows centred, the rows centred on the grid.
+  Vec3 placeOf(std::size_t k, std::size_t n) const;
 
   const Catalog* catalog_;
   std::vector<Entry> entries_;
   std::vector<face::Watched> slots_;
+  std::vector<Vec3> home_;   // each slot's place in the scene's grid
+  std::size_t columns_ = 1;  // slots in the grid's first row
   std::vector<std::size_t> shown_;  // entry shown in each slot
 };
 

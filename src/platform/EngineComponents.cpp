@@ -12,6 +12,7 @@
 #include "platform/ui/FieldText.h"
 #include "platform/ui/HideAfter.h"
 #include "platform/ui/LatestLabel.h"
+#include "platform/ui/MessageLine.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/OnStart.h"
 #include "platform/ui/Panel.h"
@@ -37,6 +38,7 @@ void registerEngineComponents(Registry& r) {
   r.add<Panel>("Panel");
   r.add<Backdrop>("Backdrop");
   r.add<LatestLabel>("LatestLabel");
+  r.add<MessageLine>("MessageLine");
   r.add<FieldText>("FieldText");
   r.add<Weather>("Weather");
   r.add<SteeringPads>("SteeringPads");

@@ -48,6 +48,7 @@ void World::reportProblem(const std::string& text, bool logIt) {
 
 void World::frame(Nanos realDelta) {
   setEmptyRefLog(&log_);
+  inFrame_ = true;
   time_.beginFrame(realDelta);
   clock_.advance(realDelta);
   scheduler_.setNow(time_.now());
@@ -58,6 +59,7 @@ void World::frame(Nanos realDelta) {
   scheduler_.runDue();
   endOfFrame();
   banner_.endFrame();
+  inFrame_ = false;
 }
 
 void World::runStarts() {

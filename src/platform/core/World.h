@@ -69,6 +69,9 @@ class World {
 
   /// Runs one frame of `realDelta` real nanoseconds (scaled by the time scale into game time).
   void frame(Nanos realDelta);
+  /// Now, in half frames: 2N while frame N runs, 2N + 1 between it and the next (a press, a
+  /// script's command). Tells what a press did apart from what a frame's routines did.
+  uint64_t moment() const { return time_.frameCount() * 2 + (inFrame_ ? 0 : 1); }
 
   // ---- objects ----------------------------------------------------------------------------
   /// A new empty object made in code (active, untagged, at its parent's origin or the world's).
@@ -222,7 +225,7 @@ class World {
   void setBodyOf(GameObject& o, uint32_t body) { o.body_ = body; }
   uint32_t bodyOf(const GameObject& o) const { return o.body_; }
 
-  /// The player's messages; a panel that newly shows drops the last screen's answers.
+  /// The player's messages; the panels that show tell it the screen, whose answers go with it.
   Banner& banner() { return banner_; }
   /// The slots behind every Ref into this world.
   const ObjectTable& table() const { return table_; }
@@ -297,6 +300,7 @@ class World {
   std::string requestedScene_;
   bool sceneRequested_ = false;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
   Value config_ = Value::object();

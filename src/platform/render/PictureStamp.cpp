@@ -240,6 +240,8 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
     h.text(t.text);
     h.colour(t.color);
     h.word(static_cast<uint32_t>(t.fontSize));
+    h.word(static_cast<uint32_t>(t.align));
+    h.number(t.width);
   });
   eachShown<Button>(h, world, kButtons, [&](const Button& b) {
     h.flag(b.interactable);

@@ -4,7 +4,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>  // Required for: std::sort(), std::stable_sort(), std::max()
-#include <cmath>      // Required for: std::fabs()
+#include <cmath>      // Required for: std::fabs(), std::lround()
 #include <optional>   // Required for: std::optional
 #include <vector>     // Required for: std::vector
 
@@ -89,6 +89,38 @@ Vec2 Renderer::worldToTarget(const World& world, const Viewport& vp, Vec2 point)
   const float ppu = vp.h / (2.0f * size);
   const Vec2 c = cam ? cam->gameObject().transform().position().xy() : Vec2{};
   return {vp.x + vp.w * 0.5f + (point.x - c.x) * ppu, vp.y + vp.h * 0.5f - (point.y - c.y) * ppu};
+}
+
+namespace {
+/// The strips as wide as the screen along its top or bottom edge, as (top, bottom) in reference
+/// units, y up.
+template <class Each>
+void edgeStrips(World& world, Each each) {
+  for (GameObject* o : world.objectsOfType(world.registry().find<Backdrop>())) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    const Backdrop* b = o->getComponent<Backdrop>();
+    if (!b || b->size.x < kReferenceWidth - 1.0f) continue;
+    const float y = o->transform().position().y;
+    each(y + b->size.y * 0.5f, y - b->size.y * 0.5f);
+  }
+}
+int pixelRow(const Viewport& vp, float y) { return static_cast<int>(std::lround(vp.y + vp.h * 0.5f - y * vp.scale)); }
+}  // namespace
+
+int Renderer::worldTop(World& world, const Viewport& vp) {
+  int top = vp.y;
+  edgeStrips(world, [&](float stripTop, float stripBottom) {
+    if (stripTop >= kReferenceHeight * 0.5f - 1.0f) top = std::max(top, pixelRow(vp, stripBottom));
+  });
+  return top;
+}
+
+int Renderer::worldBottom(World& world, const Viewport& vp) {
+  int bottom = vp.y + vp.h;
+  edgeStrips(world, [&](float stripTop, float stripBottom) {
+    if (stripBottom <= -kReferenceHeight * 0.5f + 1.0f) bottom = std::min(bottom, pixelRow(vp, stripTop));
+  });
+  return bottom;
 }
 
 bool Renderer::hasPads(const World& world) { return sceneHasSteeringPads(world); }
@@ -217,6 +249,9 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.seq < b.seq;
   });
+  // the world shows between the strips along the top and bottom edges (the wallet's, the run's
+  // controls): planets, trails and shots pass under the counters and buttons, never over them
+  c.setClip(vp.x, worldTop(world, vp), vp.x + vp.w, worldBottom(world, vp));
   for (const Item& it : items) {
     if (it.trail) {
       m.trails.draw(c, *it.obj, *it.trail, drawnFrom, vp, ppu, dt);
@@ -228,7 +263,8 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     m.looks.draw(c, *it.obj, *it.shape, sx, sy, ppu, world);
   }
   m.trails.endFrame();
-  m.effects.drawWorld(c, vp, drawnFrom, ppu);
+  m.effects.drawWorld(c, vp, drawnFrom, ppu);  // bursts and pieces where they happened, under the strips too
+  c.setClip(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h);
 
   // the strips behind a run's counters and controls: the world passes under them
   for (GameObject* o : world.objectsOfType(reg.find<Backdrop>()))
@@ -265,7 +301,11 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   }
   if (!overlaid) m.effects.drawOverlay(c, vp, drawnFrom, ppu, world, m.text);
   if (m.muted) m.ui.muted(c, vp);
-  if (const BannerMessage* said = world.message()) m.ui.banner(c, vp, *said);
+  if (const BannerMessage* said = world.message()) {
+    std::vector<UiBox> pads;
+    if (hasPads(world)) pads = {leftPad(), rightPad()};
+    m.ui.banner(c, vp, *said, m.layout.banner(world, said->text, vp.scale, pads));
+  }
   c.resetClip();
 }
 

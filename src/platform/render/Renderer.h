@@ -74,6 +74,10 @@ class Renderer {
   UiBox buttonBox(const GameObject& button);
   /// The topmost active text entry (an object with TextInput) under a reference point, or null.
   GameObject* textInputAt(World& world, Vec2 ref);
+  /// The target rows between which the world is drawn: below the strip along the top edge and
+  /// above the one along the bottom edge (Backdrops as wide as the screen), else the play area's.
+  static int worldTop(World& world, const Viewport& vp);
+  static int worldBottom(World& world, const Viewport& vp);
   /// The on-screen steering pads, when the scene asks for them (an active SteeringPads).
   static bool hasPads(const World& world);
   static UiBox leftPad();

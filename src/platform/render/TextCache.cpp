@@ -106,10 +106,13 @@ TextCache::Fit TextCache::fit(const std::string& s, int px, bool bold, float roo
   if (s.empty() || room <= 0) return {px, 0};
   const float w = static_cast<float>(measure(s, px, bold).first);
   if (w <= room) return {px, 0};
-  if (std::count(s.begin(), s.end(), ' ') < 3) return {std::max(4, static_cast<int>(static_cast<float>(px) * room / w)), 0};
-  const int wrap = static_cast<int>(room);
-  if (w <= room * 1.9f) return {px, wrap};
-  return {std::max(4, static_cast<int>(static_cast<float>(px) * room * 1.9f / w)), wrap};
+  const bool sentence = std::count(s.begin(), s.end(), ' ') >= 3;
+  const int wrap = sentence ? static_cast<int>(room) : 0;
+  if (sentence && w <= room * 1.9f) return {px, wrap};
+  // shrunk in proportion, then a pixel at a time: glyphs do not scale exactly with the size
+  int smaller = std::max(4, static_cast<int>(static_cast<float>(px) * room * (sentence ? 1.9f : 1.0f) / w));
+  while (smaller > 4 && measure(s, smaller, bold, wrap).first > room) --smaller;
+  return {smaller, wrap};
 }
 
 void TextCache::draw(Canvas& c, const std::string& s, int px, bool bold, float cx, float cy, Rgba color, int wrap) {

@@ -68,8 +68,8 @@ void UiPainter::button(Canvas& c, const Viewport& vp, const UiLayout::Placed& pl
   if (label) {
     Rgba col = toRgba(label->color);
     if (!b.interactable) col = {140, 140, 146, 255};
-    const int px = std::max(4, static_cast<int>(std::lround(label->fontSize * vp.scale * placed.fit)));
-    text_.draw(c, label->text, px, true, cx, cy, col);
+    const UiLayout::LabelFit f = layout_.buttonLabel(placed, *label, vp.scale);
+    text_.draw(c, label->text, f.px, true, cx, cy, col, f.wrap);
   }
 }
 
@@ -123,18 +123,16 @@ void UiPainter::icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& i
 
 void UiPainter::label(Canvas& c, const Viewport& vp, const GameObject& o, const Text& t, bool focused, bool caretOn) {
   const Vec3 p = o.transform().position();
-  const float cx = toX(vp, p.x), cy = toY(vp, p.y);
-  const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
   const bool bold = t.fontSize >= 40;
   const Rgba col = toRgba(t.color);
-  const Rgba shadow{0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)};
   if (o.getComponent<TextInput>()) {
-    entry(c, vp, o, t, px, cx, cy, col, focused, caretOn);
+    const int px = std::max(4, static_cast<int>(std::lround(t.fontSize * vp.scale)));
+    entry(c, vp, o, t, px, toX(vp, p.x), toY(vp, p.y), col, focused, caretOn);
     return;
   }
-  // a line too long for the screen breaks in two, then shrinks until it fits
-  const float room = vp.w - 2.0f * std::fabs(p.x) * vp.scale - 20.0f * vp.scale;
-  const TextCache::Fit fit = text_.fit(t.text, px, bold, room);
+  const UiLayout::LabelFit fit = layout_.label(o, t, vp.scale);
+  const float cx = toX(vp, fit.box.cx), cy = toY(vp, fit.box.cy);
+  const Rgba shadow{0, 0, 0, static_cast<uint8_t>(col.a * 0.55f)};
   text_.draw(c, t.text, fit.px, bold, cx + 1.5f * vp.scale, cy + 1.5f * vp.scale, shadow, fit.wrap);
   text_.draw(c, t.text, fit.px, bold, cx, cy, col, fit.wrap);
 }
@@ -172,7 +170,7 @@ void UiPainter::panel(Canvas& c, const Viewport& vp, const UiBox& card, bool mod
   const float r = 22 * vp.scale;
   c.fillRoundRect(sx0, sy0, sx1, sy1, r, {120, 150, 255, 70});
   c.fillRoundRect(sx0 + 2 * vp.scale, sy0 + 2 * vp.scale, sx1 - 2 * vp.scale, sy1 - 2 * vp.scale, r - 2 * vp.scale,
-                  {10, 13, 32, static_cast<uint8_t>(modal ? 245 : 170)});
+                  kCardFill);
 }
 
 void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b) {
@@ -182,13 +180,9 @@ void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, con
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, b.radius * vp.scale, toRgba(b.color));
 }
 
-void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
-  const float room = 480.0f * vp.scale;
-  const int px = std::max(4, static_cast<int>(std::lround(20.0f * vp.scale)));
-  const TextCache::Fit fit = text_.fit(m.text, px, true, room);
-  const auto [w, h] = text_.measure(m.text, fit.px, true, fit.wrap);
-  const float hw = std::max(w * 0.5f + 18.0f * vp.scale, 120.0f * vp.scale), hh = h * 0.5f + 10.0f * vp.scale;
-  const float cx = vp.x + vp.w * 0.5f, cy = vp.y + vp.h - 12.0f * vp.scale - hh;
+void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m, const UiLayout::LabelFit& at) {
+  const float cx = toX(vp, at.box.cx), cy = toY(vp, at.box.cy);
+  const float hw = at.box.hw * vp.scale, hh = at.box.hh * vp.scale;
   const Rgba edge = m.tone == Tone::Problem ? Rgba{255, 120, 90, 255}
                     : m.tone == Tone::Good ? Rgba{110, 220, 140, 255}
                                            : Rgba{150, 175, 255, 255};
@@ -196,13 +190,14 @@ void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m) {
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 14 * vp.scale, edge);
   c.fillRoundRect(cx - hw + 2 * vp.scale, cy - hh + 2 * vp.scale, cx + hw - 2 * vp.scale, cy + hh - 2 * vp.scale,
                   12 * vp.scale, {14, 17, 38, 250});
-  text_.draw(c, m.text, fit.px, true, cx, cy, {245, 246, 255, 255}, fit.wrap);
+  text_.draw(c, m.text, at.px, true, cx, cy, {245, 246, 255, 255}, at.wrap);
 }
 
 void UiPainter::muted(Canvas& c, const Viewport& vp) {
-  const float s = vp.scale, cx = vp.x + 22.0f * s, cy = vp.y + 78.0f * s;
+  const UiBox at = UiLayout::speakerBox();
+  const float s = vp.scale, cx = toX(vp, at.cx), cy = toY(vp, at.cy);
   const Rgba ink{230, 235, 255, 230};
-  c.fillRoundRect(cx - 16 * s, cy - 14 * s, cx + 16 * s, cy + 14 * s, 7 * s, {10, 13, 32, 190});
+  c.fillRoundRect(cx - at.hw * s, cy - at.hh * s, cx + at.hw * s, cy + at.hh * s, 7 * s, {10, 13, 32, 190});
   c.fillRect(cx - 10 * s, cy - 4 * s, cx - 5 * s, cy + 4 * s, ink);
   for (float t = 0; t <= 1.0f; t += 0.08f) {  // the cone
     const float x = cx - 5 * s + t * 7 * s, half = (4 + t * 5) * s;

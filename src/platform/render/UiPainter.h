@@ -28,6 +28,10 @@ struct BannerMessage;
 
 class UiPainter {
  public:
+  /// The face of a panel's card, what the labels on it are read against: opaque, so nothing
+  /// that passes behind a panel (a planet past the game-over card) shows through its text.
+  static constexpr Rgba kCardFill{10, 13, 32, 255};
+
   UiPainter(TextCache& text, Looks& looks, Trails& trails, UiLayout& layout, Warnings& warnings);
   ~UiPainter();
 
@@ -43,7 +47,8 @@ class UiPainter {
   void icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world);
   void panel(Canvas& c, const Viewport& vp, const UiBox& card, bool modal);
   void backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b);
-  void banner(Canvas& c, const Viewport& vp, const BannerMessage& m);
+  /// The message on its card, laid out by UiLayout::banner().
+  void banner(Canvas& c, const Viewport& vp, const BannerMessage& m, const UiLayout::LabelFit& at);
   void muted(Canvas& c, const Viewport& vp);
   /// The keyboard's or gamepad's focus: a bright rim around a button's box (drawn before it).
   void focusRing(Canvas& c, const Viewport& vp, const UiBox& box);

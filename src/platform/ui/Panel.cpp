@@ -5,10 +5,6 @@
 
 namespace mv {
 
-void Panel::update() {
-  const uint64_t frame = world().time().frameCount();
-  if (seenInFrame_ + 1 != frame) world().banner().dropAnswers();  // hidden last frame: just shown
-  seenInFrame_ = frame;
-}
+void Panel::update() { world().banner().panelShows(gameObject().sequence()); }
 
 }  // namespace mv

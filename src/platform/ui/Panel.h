@@ -11,14 +11,11 @@ class Panel final : public Component {
  public:
   bool modal = false;  ///< dims what lies below and keeps presses to itself
 
-  /// A panel that has just come on screen takes the last screen's answers with it (a "Dir
-  /// fehlen 20 Monde" from the shop does not follow the player into the locker).
+  /// Tells the banner it shows: when a panel comes or goes, the last screen's answers go with
+  /// it (a "Dir fehlen 20 Monde" from the shop does not follow the player into the locker).
   void update() override;
 
   static void describe(TypeBuilder<Panel>& t) { t.field("modal", &Panel::modal); }
-
- private:
-  uint64_t seenInFrame_ = 0;
 };
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 
 #include <zlib.h>  // Required for: uncompress(), to read the PNGs back
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shape.h"
+#include "platform/render/UiLayout.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "run/Enemy.h"
@@ -481,30 +484,101 @@ TEST_F(RenderedScene, AMessageShowsAlongTheBottomInItsToneAndGoes) {
   EXPECT_TRUE(sameRegion(before, draw(), 0, 880, 540, 960)) << "the message outstayed its second";
 }
 
-// A run's strips lie over the world and under the labels: a planet passing under the wallet is
-// darkened, the counters on the strip are drawn as bright as without a planet.
-TEST_F(RenderedScene, TheHudStripsLieBetweenTheWorldAndTheLabels) {
+// A line the game writes its answers into is read in the message at the bottom, not where it
+// stands: whatever it holds, the code panel looks the same and keeps its size.
+TEST_F(RenderedScene, ALineOfAnswersIsNotDrawnWhereItStands) {
+  boot("Mainmenu");
+  world().find("MenuPanel")->setActive(false);
+  GameObject* panel = world().find("RewardCodePanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);
+  Text* answer = panel->findChild("OutputText")->getComponent<Text>();
+  ASSERT_NE(answer, nullptr);
+  answer->text = "";
+  const Canvas empty = draw();
+  answer->text = "Code nicht vorhanden oder bereits abgelaufen!";
+  EXPECT_TRUE(sameRegion(empty, draw(), 0, 0, 540, 960)) << "the answer is drawn on the panel, or the card moved";
+}
+
+// A panel's card is opaque: a planet passing behind the game-over panel does not show through.
+TEST_F(RenderedScene, NothingShowsThroughAPanelsCard) {
   boot("EndlessSpace");
-  GameObject* label = world().find("MondAnzeige");
-  ASSERT_NE(label, nullptr);
-  const Vec2 ref = label->transform().position().xy();
+  GameObject* retry = world().find("RetryPanel");
+  ASSERT_NE(retry, nullptr);
+  retry->setActive(true);
+  // beside the widest button, inside the card and clear of every label
+  const UiBox wide = renderer_.buttonBox(*retry->findChild("RestartWinterButton"));
+  const Vec2 spot{wide.cx - wide.hw - 10.0f, wide.cy};
   const Canvas clear = draw();
-  // a bright planet right under the wallet strip, beside the number
   Camera* cam = world().findObjectOfType<Camera>();
   const Vec3 cp = cam->gameObject().transform().position();
   const float ppu = 960.0f / (2.0f * cam->size);
   std::string err;
-  GameObject* under = world().instantiate(TemplateRef{world().assets().templ("hazards/Enemy", err)},
-                                          {cp.x + (ref.x + 60.0f) / ppu, cp.y + ref.y / ppu, 0.0f});
-  ASSERT_NE(under, nullptr);
-  under->transform().setPosition({cp.x + (ref.x + 60.0f) / ppu, cp.y + ref.y / ppu, 0.0f});
+  const Vec3 at{cp.x + spot.x / ppu, cp.y + spot.y / ppu, 0.0f};
+  GameObject* behind = world().instantiate(TemplateRef{world().assets().templ("hazards/Enemy", err)}, at);
+  ASSERT_NE(behind, nullptr) << err;
+  behind->transform().setPosition(at);
+  world().frame(0);
+  const Frame f = uiToScreen(spot);
+  EXPECT_TRUE(sameRegion(clear, draw(), f.x - 4, f.y - 4, f.x + 4, f.y + 4)) << "a planet shows through the card";
+}
+
+// The crossed speaker of a muted game is drawn in its own box and nowhere else.
+TEST_F(RenderedScene, TheCrossedSpeakerStaysInItsBox) {
+  for (const char* scene : {"Mainmenu", "EndlessSpace"}) {
+    boot(scene);
+    renderer_.setMuted(false);
+    const Canvas loud = draw();
+    renderer_.setMuted(true);
+    const Canvas muted = draw();
+    const UiBox b = UiLayout::speakerBox();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 540; ++x) {
+        if (pack(loud.at(x, y)) == pack(muted.at(x, y))) continue;
+        const bool in = std::fabs(x + 0.5f - 270.0f - b.cx) <= b.hw + 1 && std::fabs(480.0f - y - 0.5f - b.cy) <= b.hh + 1;
+        (in ? inside : outside)++;
+      }
+    EXPECT_GT(inside, 50) << scene << ": no speaker drawn";
+    EXPECT_EQ(outside, 0) << scene << ": the speaker is drawn outside its box";
+  }
+}
+
+// A run's strips lie over the world and under the labels: nothing of a planet passing under the
+// wallet or the controls shows through them, so the counters and buttons stay readable; the
+// planet is drawn as soon as it is out from under them.
+TEST_F(RenderedScene, TheHudStripsLieBetweenTheWorldAndTheLabels) {
+  boot("EndlessSpace");
+  GameObject* label = world().find("MondAnzeige");
+  GameObject* strip = world().find("SteuerLeiste");
+  ASSERT_TRUE(label && strip);
+  const Vec2 ref = label->transform().position().xy();
+  const float stripTop = strip->transform().position().y + strip->getComponent<Backdrop>()->size.y * 0.5f;
+  const Canvas clear = draw();
+  // bright planets right under the wallet strip beside the number, under the controls' strip
+  // between its buttons, and one just above that strip
+  Camera* cam = world().findObjectOfType<Camera>();
+  const Vec3 cp = cam->gameObject().transform().position();
+  const float ppu = 960.0f / (2.0f * cam->size);
+  std::string err;
+  const TemplateRef enemy{world().assets().templ("hazards/Enemy", err)};
+  ASSERT_TRUE(enemy) << err;
+  const std::vector<Vec2> places{{ref.x + 60.0f, ref.y}, {40.0f, stripTop - 30.0f}, {-120.0f, stripTop + 40.0f}};
+  for (const Vec2& p : places) {
+    const Vec3 at{cp.x + p.x / ppu, cp.y + p.y / ppu, 0.0f};
+    GameObject* under = world().instantiate(enemy, at);
+    ASSERT_NE(under, nullptr);
+    under->transform().setPosition(at);
+  }
   world().frame(0);
   const Canvas over = draw();
-  const Frame at = uiToScreen({ref.x + 60.0f, ref.y});
-  const Rgba seen = over.at(at.x, at.y);
-  // darker than the planet drawn in the open: the strip covers it
-  EXPECT_LT(seen.r + seen.g + seen.b, 3 * 200) << "the planet is drawn over the wallet strip";
-  EXPECT_NE(pack(seen), pack(clear.at(at.x, at.y))) << "the planet is not there at all";
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Frame at = uiToScreen(places[i]);
+    EXPECT_TRUE(sameRegion(clear, over, at.x - 20, at.y - 8, at.x + 20, at.y + 8))
+        << "a planet shows through the strip at " << places[i].x << ", " << places[i].y;
+  }
+  const Frame open = uiToScreen(places[2]);
+  EXPECT_FALSE(sameRegion(clear, over, open.x - 8, open.y - 8, open.x + 8, open.y + 8)) << "the planet is not there at all";
 }
 
 }  // namespace

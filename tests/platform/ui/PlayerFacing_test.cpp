@@ -1,10 +1,12 @@
 // What the player is told and how they get back: the banner's queue (answers replace answers,
-// problems are never cut short), the way back that Escape presses, the one message line of
+// problems are never cut short, one press is one answer, a screen's answers go with it), the
+// lines the game writes answers into, the way back that Escape presses, the one message line of
 // several, and a label that shows another object's field.
 #include <gtest/gtest.h>
 
 #include "platform/ui/Banner.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace mv {
@@ -74,6 +76,124 @@ TEST(Banner, AnswersGoWithTheirScreen) {
   tw.frames(8 * 60);
   ASSERT_NE(w.message(), nullptr) << "the press's own answer went too";
   EXPECT_EQ(w.message()->text, "Angelegt: Mars");
+}
+
+// One press, one answer: what the press and the frame after it say is read together, a line
+// each, once each; the next press starts a new answer.
+TEST(Banner, WhatOnePressIsAnsweredWithIsOneMessage) {
+  test::TestWorld tw;
+  tw.scene("S", R"({"objects": [{"name": "Shop", "components": [{"type": "Panel"}]}]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  World& w = tw.world();
+  tw.frames(1);
+  // a press, between two frames: the shop's answer and the line its purchase wrote
+  w.say("Gekauft! −75 Monde", Tone::Good);
+  w.say("Erde Skin ausgewählt!");
+  w.say("Erde Skin ausgewählt!");
+  ASSERT_NE(w.message(), nullptr);
+  EXPECT_EQ(w.message()->text, "Gekauft! −75 Monde\nErde Skin ausgewählt!") << "one press, two messages";
+  EXPECT_EQ(w.message()->tone, Tone::Good);
+  tw.frames(1);
+  // the next press is answered on its own
+  w.say("Dir fehlen 5 Monde");
+  EXPECT_EQ(w.message()->text, "Dir fehlen 5 Monde");
+  // a press answered with what is on screen already, and more: still one message
+  tw.frames(1);
+  w.say("Dir fehlen 5 Monde");
+  w.say("Skin nicht gekauft");
+  EXPECT_EQ(w.message()->text, "Dir fehlen 5 Monde\nSkin nicht gekauft");
+}
+
+// The screen is every panel that shows: one coming or one going takes the answers given before
+// with it (the pause panel closing, the purchase panel over the season pass closing).
+TEST(Banner, APanelThatGoesTakesItsScreensAnswers) {
+  test::TestWorld tw;
+  tw.scene("S", R"({"objects": [
+    {"name": "Season", "components": [{"type": "Panel"}]},
+    {"name": "Buy", "components": [{"type": "Panel", "modal": true}]}]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  World& w = tw.world();
+  tw.frames(1);
+  w.say("Gekauft! −400 Monde", Tone::Good);
+  tw.frames(1);
+  ASSERT_NE(w.message(), nullptr);
+  w.find("Buy")->setActive(false);
+  tw.frames(1);
+  EXPECT_EQ(w.message(), nullptr) << "the purchase's answer stayed on the season pass";
+  w.say("Erreiche erst Level 5");
+  tw.frames(30);
+  ASSERT_NE(w.message(), nullptr) << "an answer on a screen that stays went";
+}
+
+// A label the game writes its answers into: each write while it shows, the same words again
+// too, is said in the message; the label itself is not drawn and keeps its text.
+constexpr const char* kShopLine = R"({"objects": [
+  {"name": "Shop", "active": false, "components": [{"type": "Panel"}], "children": [
+    {"name": "Zeile", "components": [{"type": "Text", "text": ""}, {"type": "MessageLine"}]}]}]})";
+
+TEST(MessageLine, WhatTheGameWritesWhileItShowsIsSaidOnceInTheMessage) {
+  test::TestWorld tw;
+  tw.scene("S", kShopLine);
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  World& w = tw.world();
+  GameObject* shop = w.find("Shop");
+  Text* line = shop->findChild("Zeile")->getComponent<Text>();
+  line->setText("Wähle ein Skin aus!");  // the prompt of a start routine, while the shop is away
+  tw.frames(2);
+  shop->setActive(true);
+  tw.frames(1);
+  EXPECT_EQ(w.message(), nullptr) << "the prompt is no answer";
+  line->setText("Dir fehlen 380 Monde");  // a press
+  tw.frames(1);
+  ASSERT_NE(w.message(), nullptr);
+  EXPECT_EQ(w.message()->text, "Dir fehlen 380 Monde");
+  EXPECT_EQ(line->text, "Dir fehlen 380 Monde") << "the line's own text is the game's";
+  tw.frames(4 * 60);
+  ASSERT_EQ(w.message(), nullptr);
+  line->setText("Dir fehlen 380 Monde");  // the same press again, long after
+  tw.frames(1);
+  ASSERT_NE(w.message(), nullptr) << "a second press with the same answer got none";
+  tw.frames(4 * 60);
+  // written while the shop is away (the locker wears through the same inventory): never said,
+  // not when it is written and not when the shop opens again
+  shop->setActive(false);
+  tw.frames(1);
+  line->setText("Mars Skin ausgewählt!");
+  tw.frames(2);
+  shop->setActive(true);
+  tw.frames(1);
+  EXPECT_EQ(w.message(), nullptr) << "the shop opened with an answer of another moment";
+  // the press that opens the shop and writes its line in one go is answered
+  shop->setActive(false);
+  tw.frames(1);
+  shop->setActive(true);
+  line->setText("Skin nicht gekauft");
+  tw.frames(1);
+  ASSERT_NE(w.message(), nullptr);
+  EXPECT_EQ(w.message()->text, "Skin nicht gekauft");
+}
+
+TEST(MessageLine, AGreenLineIsGoodNewsAndAnyOtherAPlainAnswer) {
+  test::TestWorld tw;
+  tw.scene("S", R"({"objects": [{"name": "Zeile", "components": [{"type": "Text"}, {"type": "MessageLine"}]}]})");
+  ASSERT_TRUE(tw.load("S")) << tw.lastError;
+  World& w = tw.world();
+  Text* line = w.find("Zeile")->getComponent<Text>();
+  tw.frames(1);
+  struct Case {
+    Color color;
+    Tone tone;
+  };
+  const Case cases[] = {{{0, 1, 0, 1}, Tone::Good}, {{1, 0, 0, 1}, Tone::Info}, {{1, 1, 1, 1}, Tone::Info}};
+  int n = 0;
+  for (const Case& c : cases) {
+    line->color = c.color;
+    line->setText("Antwort " + std::to_string(++n));
+    tw.frames(1);
+    ASSERT_NE(w.message(), nullptr);
+    EXPECT_EQ(w.message()->tone, c.tone) << w.message()->text;
+    tw.frames(1);
+  }
 }
 
 TEST(WayBack, EscapePressesTheShowingMarkedButtonMadeLast) {
