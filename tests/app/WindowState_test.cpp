@@ -9,29 +9,14 @@
 
 #include "app/WindowState.h"
 #include "support/Files.h"
+#include "support/EnvVar.h"
 
 namespace mv {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-/// Sets an environment variable for one test (unset with null) and puts back what was there.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 WindowState windowed(int w, int h, std::optional<ScreenPoint> at = std::nullopt) {
   WindowState s;

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/ui/Text.h"
 #include "support/Files.h"
+#include "support/EnvVar.h"
 
 // X11 last: its macros (None, Bool, Status…) would clash with the headers above
 #include <SDL.h>
@@ -40,23 +41,7 @@ constexpr std::size_t kWindow = kRate / 20;    // 50 ms
 constexpr double kHeard = 0.003;               // RMS above this: something plays (about -50 dBFS)
 constexpr double kSilent = 0.0002;             // RMS below this: nothing at all plays
 
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 /// The samples of a recording, read from byte `from` to byte `to` (the end when 0).
 std::vector<float> samples(const std::filesystem::path& file, std::uintmax_t from = 0, std::uintmax_t to = 0) {

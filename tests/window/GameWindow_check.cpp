@@ -30,6 +30,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shape.h"
 #include "support/Files.h"
+#include "support/EnvVar.h"
 
 // X11 last: its macros (None, Bool, Status…) would clash with the headers above
 #include <SDL.h>
@@ -44,24 +45,7 @@ extern char** environ;
 namespace mv {
 namespace {
 
-/// Sets an environment variable while it lives and puts back what was there.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 struct Picture {
   int w = 0, h = 0;
@@ -1060,7 +1044,8 @@ class SmallScreen {
     if (!d) return false;
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
+    // up to 30 s: a machine busy compiling (CI's sanitizer step) can take many seconds to start it
+    for (int i = 0; i < 600 && !up; ++i) {
       Atom type = 0;
       int format = 0;
       unsigned long n = 0, after = 0;
