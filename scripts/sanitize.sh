@@ -16,9 +16,10 @@ cmake --build "$build" --parallel
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" -E '^window\.xvfb$' "$@"
-# The window test under Xvfb is checked for memory errors and undefined behaviour, not for leaks:
+ctest --output-on-failure --parallel "$(nproc)" -E '^window\.(xvfb|feel)$' "$@"
+# The window tests under Xvfb (window.xvfb, window.feel) are checked for memory errors and
+# undefined behaviour, not for leaks:
 # at exit LeakSanitizer finds blocks of libdbus-1 (SDL's D-Bus connection, which SDL_Quit keeps)
 # and of Mesa's swrast_dri.so, which SDL's GL renderer loads and unloads again before the check,
 # so those frames resolve to no module and no suppression can name them.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R '^window\.xvfb$' "$@"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R '^window\.(xvfb|feel)$' "$@"
