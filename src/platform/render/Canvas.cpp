@@ -123,10 +123,35 @@ void Canvas::blendMask(const uint8_t* alpha, int w, int h, int x, int y, Rgba c)
     lutG[v] = static_cast<uint32_t>(c.g) * static_cast<uint32_t>(a);
   }
   const uint32_t solid = pack({c.r, c.g, c.b, 255});
+#if defined(__SSE2__)
+  // four pixels at a time, each channel in 16 bits: colour * a + old * (255 - a), then the
+  // division of over(); a = 0 leaves the pixel and a = 255 gives the solid colour, as below.
+  // Labels are mostly empty mask: four empty values are skipped at once.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i col = _mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  auto half = [&](__m128i o, uint32_t a0, uint32_t a1) {  // two pixels' channels in 16-bit lanes
+    const __m128i a = _mm_setr_epi16(static_cast<short>(a0), static_cast<short>(a0), static_cast<short>(a0),
+                                     static_cast<short>(a0), static_cast<short>(a1), static_cast<short>(a1),
+                                     static_cast<short>(a1), static_cast<short>(a1));
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(col, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+#endif
   for (int my = my0; my < my1; ++my) {
     const uint8_t* src = alpha + static_cast<std::size_t>(my) * w;
     uint32_t* row = px_.data() + static_cast<std::size_t>(y + my) * w_ + x;
-    for (int mx = mx0; mx < mx1; ++mx) {
+    int mx = mx0;
+#if defined(__SSE2__)
+    for (; mx + 4 <= mx1; mx += 4) {
+      if ((src[mx] | src[mx + 1] | src[mx + 2] | src[mx + 3]) == 0) continue;
+      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + mx));
+      const __m128i lo = half(_mm_unpacklo_epi8(o, zero), lut[src[mx]], lut[src[mx + 1]]);
+      const __m128i hi = half(_mm_unpackhi_epi8(o, zero), lut[src[mx + 2]], lut[src[mx + 3]]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + mx), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; mx < mx1; ++mx) {
       const uint8_t v = src[mx];
       const uint32_t a = lut[v];
       if (a == 0) continue;

@@ -111,17 +111,23 @@ TEST(CanvasSpans, SpansAndMasksBlendAsSinglePixelsDo) {
     for (int x = 0; x < 37; ++x) slow.blendUnclipped(x, 1, col, 1.0f);
     EXPECT_EQ(differing(fast, slow), 0) << "span";
   }
-  // a mask with every coverage value, placed partly outside the clip
-  std::vector<uint8_t> mask(256);
-  for (int i = 0; i < 256; ++i) mask[i] = static_cast<uint8_t>(i);
-  const Rgba col{90, 200, 255, 200};
-  Canvas fast = patterned(40, 40), slow = patterned(40, 40);
-  fast.setClip(5, 5, 35, 35);
-  slow.setClip(5, 5, 35, 35);
-  fast.blendMask(mask.data(), 16, 16, 25, 0, col);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) slow.blend(25 + x, y, col, mask[y * 16 + x] / 255.0f);
-  EXPECT_EQ(differing(fast, slow), 0) << "mask";
+  // masks with every coverage value (and runs of empty ones), in widths that leave a rest after
+  // the four-pixel steps, placed partly outside the clip, in colours from clear to opaque
+  for (const int mw : {16, 19, 7}) {
+    std::vector<uint8_t> mask(static_cast<std::size_t>(mw) * 16);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = (i / 5) % 3 == 0 ? 0 : static_cast<uint8_t>(i * 37);
+    for (const int a : {0, 1, 128, 200, 255}) {
+      SCOPED_TRACE("mask " + std::to_string(mw) + " wide, alpha " + std::to_string(a));
+      const Rgba col{90, 200, 255, static_cast<uint8_t>(a)};
+      Canvas fast = patterned(40, 40), slow = patterned(40, 40);
+      fast.setClip(5, 5, 35, 35);
+      slow.setClip(5, 5, 35, 35);
+      fast.blendMask(mask.data(), mw, 16, 20, 0, col);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < mw; ++x) slow.blend(20 + x, y, col, mask[static_cast<std::size_t>(y) * mw + x] / 255.0f);
+      EXPECT_EQ(differing(fast, slow), 0) << "mask";
+    }
+  }
 }
 
 TEST(CanvasSpans, APremultipliedPictureOverTheCanvasIsTheSameAsBlendingItsColour) {
