@@ -8,10 +8,10 @@
 #                              morvalon-page.css, morvalon.js, morvalon.wasm, morvalon.data
 #   scripts/web.sh serve [PORT]  'build', then serves build-web/game on 127.0.0.1 (a free port
 #                              unless PORT is given) and prints its URL; Ctrl-C stops it
-#   scripts/web.sh test        'build', then tests/web/page_test.js in headless Chromium through
+#   scripts/web.sh test        'build', then every tests/web/*_test.js in headless Chromium through
 #                              puppeteer-core (both installed when missing): every scenario script
 #                              through the page, the game in the page, saves across a reload and a
-#                              restart of the browser. Pictures and figures in build-web/test/
+#                              restart of the browser. Pictures and figures in build-web/test/NAME/
 #   scripts/web.sh libs        install the tools (apt, only what is missing), fetch the sources
 #                              (apt-get source through a private deb-src list) and build
 #                              Box2D, SQLite, FreeType, SDL2 and SDL2_ttf as static wasm libraries
@@ -728,11 +728,18 @@ cmd_test() {
   start_server 0
   trap 'kill "$server_pid" 2>/dev/null || true' EXIT
   log "page tests: $(basename "$browser") $("$browser" --version 2>/dev/null | sed -n 's/.*Chromium \([0-9.]*\).*/\1/p'), puppeteer-core $puppeteer_version, $url"
-  local rc=0 t0=$SECONDS
-  NODE_PATH=$web/npm/node_modules${NODE_PATH:+:$NODE_PATH} \
-    node "$root/tests/web/page_test.js" --url "$url" --scenarios "$root/tests/scenarios" \
-      --work "$web/test" --browser "$browser" ${MORVALON_WEB_TEST_ONLY:+--only "$MORVALON_WEB_TEST_ONLY"} || rc=$?
-  log "page tests took $((SECONDS - t0)) s; figures in ${web#"$root"/}/test/figures.json"
+  local rc=0 t0=$SECONDS test name
+  # every tests/web/*_test.js, one after the other (MORVALON_WEB_TESTS="page storage" picks some);
+  # each takes the same arguments and gets a work folder of its own
+  for test in "$root"/tests/web/*_test.js; do
+    name=$(basename "$test" _test.js)
+    case " ${MORVALON_WEB_TESTS:-$name} " in *" $name "*) ;; *) continue ;; esac
+    log "tests/web/${name}_test.js"
+    NODE_PATH=$web/npm/node_modules${NODE_PATH:+:$NODE_PATH} \
+      node "$test" --url "$url" --scenarios "$root/tests/scenarios" \
+        --work "$web/test/$name" --browser "$browser" ${MORVALON_WEB_TEST_ONLY:+--only "$MORVALON_WEB_TEST_ONLY"} || rc=$?
+  done
+  log "page tests took $((SECONDS - t0)) s; figures in ${web#"$root"/}/test/*/figures.json"
   return "$rc"
 }
 
