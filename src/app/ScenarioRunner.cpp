@@ -394,6 +394,7 @@ void ScenarioRunner::shotCommand(const ScriptLine& l) {
   if (!renderer_) makeRenderer();
   takeCues();  // a click since the last frame may have asked for one
   Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
+  renderer_->setMuted(game_->preferences().values().muted);  // the settings' "Ton", as a window shows it
   renderer_->draw(wd, canvas, 0.0f);
   std::string err;
   if (!writePng(canvas, w[1], err)) fail(err);

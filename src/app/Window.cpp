@@ -44,6 +44,10 @@ namespace {
 constexpr const char* kFireButton = "ShootButton";
 /// The run's pause button: pressed when the window loses the focus (or a page is hidden).
 constexpr const char* kPauseButton = "PauseButton";
+/// The sound switch in the top strip's corner is no object of the world, but it presses as a
+/// button does (where the pointer lets go inside it; sliding off presses nothing): the
+/// pointers hold it under this id, which no object has (slot 0 is nobody's).
+constexpr ObjectId kSoundSwitch{0, 1};
 
 /// Removes the last UTF-8 code point.
 void popCodePoint(std::string& s) {
@@ -232,6 +236,8 @@ struct GameWindow::Impl {
     extras.buttonFocus = ringed;
     extras.hovered = shownButton(hovered_);
     extras.pressed = shownButton(pointers_.pressedLook());
+    extras.speakerHovered = hovered_ == kSoundSwitch;
+    extras.speakerPressed = pointers_.pressedLook() == kSoundSwitch;
     extras.padLeft = pointers_.padHeld(-1);
     extras.padRight = pointers_.padHeld(+1);
     extras.caretOn = caretPhase(focus);
@@ -245,6 +251,7 @@ struct GameWindow::Impl {
     renderer_->setFocus(focus);
     renderer_->setButtonFocus(ringed);
     renderer_->setButtonPointer(extras.hovered, extras.pressed);
+    renderer_->setSpeakerPointer(extras.speakerHovered, extras.speakerPressed);
     renderer_->setPadsHeld(extras.padLeft, extras.padRight);
     renderer_->setMuted(muted_);
     renderer_->setCaretPhase(extras.caretOn);
@@ -266,10 +273,20 @@ struct GameWindow::Impl {
     return {px.x / s.x, px.y / s.y};
   }
 
-  /// The button under a reference point (a locked one too), as an id; none where the pads are.
+  /// The button under a reference point (a locked one too), as an id: the sound switch's over
+  /// everything; none where the pads are.
   ObjectId buttonUnder(Vec2 ref) {
+    if (Renderer::speakerAt(ref)) return kSoundSwitch;
     GameObject* b = renderer_->buttonAt(world(), ref);
     return b ? b->id() : ObjectId{};
+  }
+
+  /// A steering pad (-1, +1) as the window draws it: on a window taller than 9:16 down to its
+  /// bottom edge, through the bar below the play area.
+  UiBox pad(int side) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return Renderer::padIn(side, w, h);
   }
 
   // ---- the mouse and fingers -------------------------------------------------------------
@@ -279,9 +296,11 @@ struct GameWindow::Impl {
     focus_ = {};        // a press anywhere but on a text entry leaves it
     keyFocus_.drop();   // and a finger or the mouse takes over from the keys
     PointerPresses::Under under;
-    if (Renderer::hasPads(w) && Renderer::leftPad().contains(ref)) under.pad = -1;
-    else if (Renderer::hasPads(w) && Renderer::rightPad().contains(ref)) under.pad = +1;
-    if (under.pad == 0) {
+    if (Renderer::hasPads(w) && pad(-1).contains(ref)) under.pad = -1;
+    else if (Renderer::hasPads(w) && pad(+1).contains(ref)) under.pad = +1;
+    if (under.pad == 0 && Renderer::speakerAt(ref)) {
+      under.button = kSoundSwitch;
+    } else if (under.pad == 0) {
       if (GameObject* entry = renderer_->textInputAt(w, ref)) focus_ = entry->id();
       if (GameObject* b = renderer_->buttonAt(w, ref)) {
         under.button = b->id();
@@ -323,6 +342,10 @@ struct GameWindow::Impl {
   /// Presses a button as a player does (a locked one says why); the mouse may be over another
   /// one afterwards (a new panel).
   void pressButton(ObjectId id) {
+    if (id == kSoundSwitch) {
+      switchMute();  // the same switch as M and the settings' "Ton"
+      return;
+    }
     GameObject* b = shownButton(id);
     if (!b) return;
     if (b->getComponent<TextInput>()) focus_ = id;
@@ -369,6 +392,13 @@ struct GameWindow::Impl {
     std::string s = t->text;
     popCodePoint(s);
     in->replace(s);
+  }
+
+  /// Enter in an entry (a key, or a phone keyboard's): the game sees Return, and the button the
+  /// entry names is pressed.
+  void enterWhileTyping(GameObject& entry) {
+    world().input().pressKey(Key::Return);
+    submit(entry);
   }
 
   /// Enter in an entry presses the button it names (the reward code's "Einlösen").
@@ -457,10 +487,7 @@ struct GameWindow::Impl {
     switch (sym) {
       case SDLK_BACKSPACE: backspace(); break;
       case SDLK_RETURN:
-      case SDLK_KP_ENTER:
-        world().input().pressKey(Key::Return);
-        submit(entry);
-        break;
+      case SDLK_KP_ENTER: enterWhileTyping(entry); break;
       case SDLK_TAB:  // the keys walk the buttons again
         keyFocus_.set(entry.id());
         moveButtonFocus((SDL_GetModState() & KMOD_SHIFT) ? FocusStep::Previous : FocusStep::Next);
@@ -709,6 +736,13 @@ bool GameWindow::replaceTyped(const std::string& text) {
   o->getComponent<TextInput>()->replace(text);
   return true;
 }
+bool GameWindow::submitTyped() {
+  GameObject* o = impl_->typingInto();
+  if (!o) return false;
+  impl_->enterWhileTyping(*o);
+  return true;
+}
+UiBox GameWindow::steeringPad(int side) { return impl_->pad(side); }
 SDL_Window* GameWindow::sdlWindow() { return impl_->window_; }
 Renderer& GameWindow::renderer() { return *impl_->renderer_; }
 Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "platform/core/Math.h"
+#include "platform/render/Viewport.h"  // Required for: UiBox
 
 struct SDL_Window;
 
@@ -26,6 +27,7 @@ class Renderer;
 /// window is drawn again. Frames are paced to 60 a second (with vsync: to the display), waiting
 /// for events in between. While a text entry has the keyboard (the player clicked it), the keys
 /// that type are its text and no command; Escape leaves it, and so does a click elsewhere.
+/// The speaker in the top strip's corner is the sound switch, pressed as a button is.
 ///
 /// The window applies the game's Preferences (the settings panel, M, F11) and remembers them
 /// with its windowed size and place in windowStateFile(), written when it closes and whenever
@@ -67,6 +69,12 @@ class GameWindow {
   /// The whole text of the entry that has the keyboard, as a phone's keyboard typed it; false
   /// when no entry has it.
   bool replaceTyped(const std::string& text);
+  /// Enter on a phone's keyboard: what Enter does in the entry that has the keyboard (presses
+  /// the entry's `submit` button, the reward code's "Einlösen"); false when no entry has it.
+  bool submitTyped();
+  /// A steering pad (-1 the left, +1 the right) where the window draws it and a press on it
+  /// steers, reference units: on a window taller than 9:16 it reaches down to the bottom edge.
+  UiBox steeringPad(int side);
   /// A running run pauses as its pause button would (the window lost the focus, the page was
   /// hidden); in a menu, a paused or a lost run nothing happens.
   void pauseRun();

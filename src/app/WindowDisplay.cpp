@@ -84,12 +84,13 @@ bool presentFrame(SDL_Renderer* sdl, SDL_Texture*& texture, Canvas& canvas, Rend
   }
   renderer.draw(world, canvas, dt);
   if (!texture) return false;
-  // nothing is drawn outside the play area after the canvas's first frame: only the play
-  // area goes to the texture (beside a 9:16 picture on a wide screen, most of it is bars)
-  const Viewport vp = Renderer::viewport(w, h);
-  const SDL_Rect area{vp.x, vp.y, vp.w, vp.h};
+  // after the canvas's first frame only the play area changes (and the bar below it while the
+  // pads reach into it): only that goes to the texture (beside a 9:16 picture on a wide screen,
+  // most of it is bars)
+  const Renderer::PixelArea drawn = renderer.drawnArea();
+  const SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};
   if (whole) SDL_UpdateTexture(texture, nullptr, canvas.data(), w * 4);
-  else SDL_UpdateTexture(texture, &area, canvas.data() + (static_cast<std::size_t>(vp.y) * w + vp.x), w * 4);
+  else SDL_UpdateTexture(texture, &area, canvas.data() + (static_cast<std::size_t>(drawn.y) * w + drawn.x), w * 4);
   SDL_RenderClear(sdl);
   SDL_RenderCopy(sdl, texture, nullptr, nullptr);
   SDL_RenderPresent(sdl);

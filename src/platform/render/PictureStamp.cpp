@@ -138,6 +138,8 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
   h.word(static_cast<uint32_t>(extras.targetWidth));
   h.word(static_cast<uint32_t>(extras.targetHeight));
   h.flag(extras.muted);
+  h.flag(extras.speakerHovered);
+  h.flag(extras.speakerPressed);
   h.flag(extras.padLeft);
   h.flag(extras.padRight);
   h.word(extras.focus ? extras.focus->sequence() : 0);

@@ -13,7 +13,9 @@ class GameObject;
 /// What the window adds to the world's own picture (the Renderer's setters and the target).
 struct StampExtras {
   int targetWidth = 0, targetHeight = 0;  ///< the canvas drawn into, pixels
-  bool muted = false;                     ///< the crossed-out speaker
+  bool muted = false;                     ///< the sound switch's speaker crossed out
+  bool speakerHovered = false;            ///< the sound switch under the mouse
+  bool speakerPressed = false;            ///< the sound switch held down by a pointer over it
   const GameObject* focus = nullptr;      ///< the text entry that has the keyboard, or null
   const GameObject* buttonFocus = nullptr;  ///< the button the keyboard's or gamepad's focus is on
   const GameObject* hovered = nullptr;      ///< the button under the mouse

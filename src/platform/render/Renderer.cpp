@@ -50,8 +50,11 @@ struct Renderer::Impl {
   std::vector<GameObject*> nearby;
   uint64_t frameNo = 0;
   uint64_t barsDrawn = 0;  // the canvas generation whose bars are black
+  bool barBelowUsed = false;  // the pads reached into the bar below the play area last frame
+  PixelArea drawn;
   bool padLeft = false, padRight = false;
   bool muted = false;
+  bool speakerHovered = false, speakerPressed = false;
   const GameObject* buttonFocus = nullptr;  // the keyboard's or gamepad's, ringed
   const GameObject* focus = nullptr;
   std::optional<bool> caret;  // set by the window from its clock; else it blinks with the frames drawn
@@ -127,6 +130,24 @@ bool Renderer::hasPads(const World& world) { return sceneHasSteeringPads(world);
 // a strip along the bottom edge, below the run screen's buttons, split in two halves
 UiBox Renderer::leftPad() { return {-136.0f, -455.0f, 130.0f, 25.0f}; }
 UiBox Renderer::rightPad() { return {136.0f, -455.0f, 130.0f, 25.0f}; }
+
+UiBox Renderer::padIn(int side, int targetWidth, int targetHeight) {
+  const UiBox pad = side < 0 ? leftPad() : rightPad();
+  const Viewport vp = viewport(targetWidth, targetHeight);
+  if (vp.scale <= 0) return pad;
+  // the target's bottom edge in reference units: below -480 on a target taller than 9:16
+  const float bottom = -(targetHeight - vp.y - vp.h * 0.5f) / vp.scale;
+  const float top = pad.cy + pad.hh;
+  if (bottom >= pad.cy - pad.hh) return pad;
+  return {pad.cx, (top + bottom) * 0.5f, pad.hw, (top - bottom) * 0.5f};
+}
+
+bool Renderer::speakerAt(Vec2 ref) { return UiLayout::speakerBox().contains(ref); }
+void Renderer::setSpeakerPointer(bool hovered, bool pressed) {
+  impl_->speakerHovered = hovered;
+  impl_->speakerPressed = pressed;
+}
+Renderer::PixelArea Renderer::drawnArea() const { return impl_->drawn; }
 
 void Renderer::setPadsHeld(bool left, bool right) {
   impl_->padLeft = left;
@@ -207,12 +228,23 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   // a shake moves the drawing of the world, never the camera
   const Vec2 shake = m.effects.shake(vp.scale);
   const Vec2 drawnFrom{camPos.x - shake.x / ppu, camPos.y + shake.y / ppu};
-  // black bars beside or above the play area, painted when the canvas is new (nothing is ever
-  // drawn outside the play area); the camera's background inside
+  // black bars beside or above the play area, painted when the canvas is new (nothing but the
+  // pads is ever drawn outside the play area); the camera's background inside
   if (m.barsDrawn != c.generation()) {
     c.resetClip();
     c.clear({0, 0, 0, 255});
     m.barsDrawn = c.generation();
+  }
+  // the pads reach down through the bar below a play area on a target taller than 9:16: that
+  // bar is painted with them, and black again the frame they go
+  const int barTop = vp.y + vp.h;
+  const bool padsBelow = hasPads(world) && barTop < c.height();
+  m.drawn = {vp.x, vp.y, vp.w, vp.h};
+  if (padsBelow || m.barBelowUsed) {
+    c.setClip(vp.x, barTop, vp.x + vp.w, c.height());
+    c.clear({0, 0, 0, 255});
+    m.drawn.h = c.height() - vp.y;
+    m.barBelowUsed = padsBelow;
   }
   c.setClip(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h);
   c.clear(toRgba(cam ? cam->background : Color{0.02f, 0.02f, 0.06f, 1}));
@@ -269,9 +301,26 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   // the strips behind a run's counters and controls: the world passes under them
   for (GameObject* o : world.objectsOfType(reg.find<Backdrop>()))
     if (!o->destroyed() && o->activeInHierarchy()) m.ui.backdrop(c, vp, *o, *o->getComponent<Backdrop>());
+  if (padsBelow) {
+    // the bar under the pads looks like the strip they lie on: the camera's background and the
+    // strips along the bottom edge, drawn on down to the target's edge
+    c.setClip(vp.x, barTop, vp.x + vp.w, c.height());
+    c.clear(toRgba(cam ? cam->background : Color{0.02f, 0.02f, 0.06f, 1}));
+    const float bottom = padIn(-1, c.width(), c.height()).cy - padIn(-1, c.width(), c.height()).hh;
+    for (GameObject* o : world.objectsOfType(reg.find<Backdrop>())) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      const Backdrop& b = *o->getComponent<Backdrop>();
+      const float y = o->transform().position().y;
+      if (b.size.x < kReferenceWidth - 1.0f || y - b.size.y * 0.5f > -kReferenceHeight * 0.5f + 1.0f) continue;
+      const float top = y + b.size.y * 0.5f, reach = bottom - b.radius;  // its round corners out of sight
+      m.ui.backdrop(c, vp, UiBox{o->transform().position().x, (top + reach) * 0.5f, b.size.x * 0.5f, (top - reach) * 0.5f}, b);
+    }
+  }
   if (hasPads(world)) {
-    m.ui.pad(c, vp, leftPad(), m.padLeft, true);
-    m.ui.pad(c, vp, rightPad(), m.padRight, false);
+    c.setClip(vp.x, vp.y, vp.x + vp.w, padsBelow ? c.height() : vp.y + vp.h);
+    m.ui.pad(c, vp, padIn(-1, c.width(), c.height()), m.padLeft, true);
+    m.ui.pad(c, vp, padIn(+1, c.width(), c.height()), m.padRight, false);
+    c.setClip(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h);
   }
   const std::vector<GameObject*> ui = m.layout.uiObjects(world);
   const auto placed = m.layout.buttons(world);
@@ -300,7 +349,7 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
     }
   }
   if (!overlaid) m.effects.drawOverlay(c, vp, drawnFrom, ppu, world, m.text);
-  if (m.muted) m.ui.muted(c, vp);
+  m.ui.speaker(c, vp, m.muted, m.speakerHovered, m.speakerPressed);
   if (const BannerMessage* said = world.message()) {
     std::vector<UiBox> pads;
     if (hasPads(world)) pads = {leftPad(), rightPad()};

@@ -80,13 +80,33 @@ class Renderer {
   static int worldBottom(World& world, const Viewport& vp);
   /// The on-screen steering pads, when the scene asks for them (an active SteeringPads).
   static bool hasPads(const World& world);
+  /// The pads' places in the play area, along its bottom edge, reference units.
   static UiBox leftPad();
   static UiBox rightPad();
+  /// A pad (-1 the left, +1 the right) as it is drawn and pressed in a target of that size: on
+  /// a target taller than 9:16 it reaches on from the play area's bottom edge through the bar
+  /// below to the target's own (y below -480 is in the bar), so that a finger at a phone's
+  /// bottom edge steers; elsewhere it is leftPad() or rightPad().
+  static UiBox padIn(int side, int targetWidth, int targetHeight);
   /// Which pads are held, for their pressed look.
   void setPadsHeld(bool left, bool right);
+  /// The sound switch in the top strip's corner (UiLayout::speakerBox()), drawn always, over
+  /// everything: whether a reference point is on it.
+  static bool speakerAt(Vec2 ref);
+  /// The sound switch under the mouse (lighter) and held down by a pointer over it (darker,
+  /// pressed in). Part of the picture (PictureStamp).
+  void setSpeakerPointer(bool hovered, bool pressed);
+  /// A block of a target's pixels.
+  struct PixelArea {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  /// What the last draw() changed in its canvas: the play area, with the bar below it while
+  /// the pads reach into it (and once more as they leave, painting it black again). Every
+  /// other pixel stayed as the canvas's first frame left it.
+  PixelArea drawnArea() const;
   /// The object whose text entry has the keyboard (its caret is drawn), or none.
   void setFocus(const GameObject* focused);
-  /// Whether the sound is off: a small crossed-out speaker is drawn in the corner.
+  /// Whether the sound is off: the sound switch's speaker is crossed out.
   void setMuted(bool muted);
   /// Whether a focused entry's caret shows, from the owner's clock; unset, it blinks every
   /// 30 frames drawn (the runner's screenshots).

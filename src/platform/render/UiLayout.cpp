@@ -257,7 +257,7 @@ UiLayout::LabelFit UiLayout::buttonLabel(const Placed& button, const Text& t, fl
 }
 
 // at the right end of the top strip, where the scenes leave room for it
-UiBox UiLayout::speakerBox() { return {250.0f, 447.0f, 16.0f, 14.0f}; }
+UiBox UiLayout::speakerBox() { return {244.0f, 449.0f, 24.0f, kMinButtonHeight * 0.5f}; }
 
 UiLayout::LabelFit UiLayout::banner(World& world, const std::string& text, float scale, const std::vector<UiBox>& avoid) {
   LabelFit f;

@@ -76,7 +76,9 @@ class UiLayout {
   LabelFit label(const GameObject& o, const Text& t, float scale = 1.0f);
   /// A button's own label as the painter draws it, centred on the button.
   LabelFit buttonLabel(const Placed& button, const Text& t, float scale = 1.0f);
-  /// Where the crossed speaker is drawn while the sound is off, reference units.
+  /// The sound switch in the top strip's right corner, reference units: where the speaker is
+  /// drawn (crossed while the sound is off) and where a press switches the sound. As tall as
+  /// a button, so that a fingertip finds it on a phone.
   static UiBox speakerBox();
   /// The message at the bottom as drawn at `scale`: its text's size and lines, and its card. It
   /// goes as low as it can without covering what a press can reach (nor what is in `avoid`, the

@@ -175,8 +175,12 @@ void UiPainter::panel(Canvas& c, const Viewport& vp, const UiBox& card, bool mod
 
 void UiPainter::backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b) {
   const Vec3 p = o.transform().position();
-  const float cx = toX(vp, p.x), cy = toY(vp, p.y);
-  const float hw = b.size.x * 0.5f * vp.scale, hh = b.size.y * 0.5f * vp.scale;
+  backdrop(c, vp, UiBox{p.x, p.y, b.size.x * 0.5f, b.size.y * 0.5f}, b);
+}
+
+void UiPainter::backdrop(Canvas& c, const Viewport& vp, const UiBox& box, const Backdrop& b) {
+  const float cx = toX(vp, box.cx), cy = toY(vp, box.cy);
+  const float hw = box.hw * vp.scale, hh = box.hh * vp.scale;
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, b.radius * vp.scale, toRgba(b.color));
 }
 
@@ -193,28 +197,42 @@ void UiPainter::banner(Canvas& c, const Viewport& vp, const BannerMessage& m, co
   text_.draw(c, m.text, at.px, true, cx, cy, {245, 246, 255, 255}, at.wrap);
 }
 
-void UiPainter::muted(Canvas& c, const Viewport& vp) {
+void UiPainter::speaker(Canvas& c, const Viewport& vp, bool muted, bool hovered, bool pressed) {
   const UiBox at = UiLayout::speakerBox();
-  const float s = vp.scale, cx = toX(vp, at.cx), cy = toY(vp, at.cy);
-  const Rgba ink{230, 235, 255, 230};
-  c.fillRoundRect(cx - at.hw * s, cy - at.hh * s, cx + at.hw * s, cy + at.hh * s, 7 * s, {10, 13, 32, 190});
-  c.fillRect(cx - 10 * s, cy - 4 * s, cx - 5 * s, cy + 4 * s, ink);
+  const float s = vp.scale, cx = toX(vp, at.cx), box = toY(vp, at.cy);
+  const float hw = at.hw * s, hh = at.hh * s;
+  // a quiet face in the strip, answering the pointer as a button does: lighter under the
+  // mouse, darker while held, its speaker pressed in (the face stays in its box)
+  const Rgba face = pressed ? Rgba{4, 6, 18, 235} : hovered ? Rgba{44, 54, 104, 230} : Rgba{10, 13, 32, 200};
+  c.fillRoundRect(cx - hw, box - hh, cx + hw, box + hh, 10 * s, {120, 150, 255, 70});
+  c.fillRoundRect(cx - hw + 2 * s, box - hh + 2 * s, cx + hw - 2 * s, box + hh - 2 * s, 8 * s, face);
+  const Rgba ink{230, 235, 255, 235};
+  const float cy = box + (pressed ? 2.0f * s : 0.0f);
+  const float x0 = cx - 4 * s;  // the speaker a little left of the middle: the sound or the cross beside it
+  c.fillRect(x0 - 9 * s, cy - 4 * s, x0 - 4 * s, cy + 4 * s, ink);
   for (float t = 0; t <= 1.0f; t += 0.08f) {  // the cone
-    const float x = cx - 5 * s + t * 7 * s, half = (4 + t * 5) * s;
+    const float x = x0 - 4 * s + t * 7 * s, half = (4 + t * 5) * s;
     c.fillRect(x, cy - half, x + 1.2f * s, cy + half, ink);
   }
-  for (float t = -1.0f; t <= 1.0f; t += 0.1f) {  // the cross
-    c.fillCircle(cx + 7 * s + t * 4 * s, cy + t * 4 * s, 1.3f * s, {255, 120, 100, 255});
-    c.fillCircle(cx + 7 * s + t * 4 * s, cy - t * 4 * s, 1.3f * s, {255, 120, 100, 255});
+  if (muted) {
+    for (float t = -1.0f; t <= 1.0f; t += 0.1f) {  // the cross
+      c.fillCircle(x0 + 9 * s + t * 4 * s, cy + t * 4 * s, 1.3f * s, {255, 120, 100, 255});
+      c.fillCircle(x0 + 9 * s + t * 4 * s, cy - t * 4 * s, 1.3f * s, {255, 120, 100, 255});
+    }
+    return;
   }
+  for (const float r : {6.0f, 10.5f})  // the sound: two arcs
+    for (float a = -0.85f; a <= 0.851f; a += 0.085f)
+      c.fillCircle(x0 + 3 * s + std::cos(a) * r * s, cy + std::sin(a) * r * s, 1.1f * s, ink);
 }
 
 void UiPainter::pad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left) {
   const float cx = toX(vp, b.cx), cy = toY(vp, b.cy);
   const float hw = b.hw * vp.scale, hh = b.hh * vp.scale;
   c.fillRoundRect(cx - hw, cy - hh, cx + hw, cy + hh, 14 * vp.scale, held ? Rgba{150, 180, 255, 100} : Rgba{150, 170, 255, 40});
-  // an arrow head pointing the way the pad steers
-  const float s = hh * 0.5f, dir = left ? -1.0f : 1.0f;
+  // an arrow head pointing the way the pad steers, in its middle; a pad that reaches down
+  // through the bar below the play area keeps the arrow of one in the play area
+  const float s = std::min(hh, kPadArrowReach * vp.scale) * 0.5f, dir = left ? -1.0f : 1.0f;
   for (float t = 0; t <= 1.0f; t += 0.05f) {
     const float x = cx + dir * (s * 0.5f - t * s);
     c.fillCircle(x, cy - t * s, 2.2f * vp.scale, {230, 235, 255, 170});

@@ -1,5 +1,5 @@
 // UiPainter.h — the UI's pixels: buttons, labels, text entries, icons, panels' cards, the HUD
-// strips, the message banner, the muted speaker and the steering pads, in the reference canvas
+// strips, the message banner, the sound switch and the steering pads, in the reference canvas
 // scaled to the play area.
 #pragma once
 
@@ -47,12 +47,19 @@ class UiPainter {
   void icon(Canvas& c, const Viewport& vp, GameObject& o, const Icon& icon, World& world);
   void panel(Canvas& c, const Viewport& vp, const UiBox& card, bool modal);
   void backdrop(Canvas& c, const Viewport& vp, const GameObject& o, const Backdrop& b);
+  /// A backdrop's face over another box than its own (a strip drawn on below the play area).
+  void backdrop(Canvas& c, const Viewport& vp, const UiBox& box, const Backdrop& b);
   /// The message on its card, laid out by UiLayout::banner().
   void banner(Canvas& c, const Viewport& vp, const BannerMessage& m, const UiLayout::LabelFit& at);
-  void muted(Canvas& c, const Viewport& vp);
+  /// The sound switch in its box (UiLayout::speakerBox()): a speaker with its sound, crossed out
+  /// while `muted`; lighter under the mouse, darker and pressed in while held.
+  void speaker(Canvas& c, const Viewport& vp, bool muted, bool hovered, bool pressed);
   /// The keyboard's or gamepad's focus: a bright rim around a button's box (drawn before it).
   void focusRing(Canvas& c, const Viewport& vp, const UiBox& box);
+  /// A steering pad over the box `b` (reference units; it may reach below the play area).
   void pad(Canvas& c, const Viewport& vp, const UiBox& b, bool held, bool left);
+  /// Half the height of the box an arrow of a pad is drawn for, reference units.
+  static constexpr float kPadArrowReach = 25.0f;
 
  private:
   struct IconLook;

@@ -4,7 +4,8 @@
 // fonts through the renderer's own layout, the boxes the window's presses use. With the HUD's
 // numbers at ten digits: no label leaves its button, its panel's card or the play area; nothing
 // drawn covers anything else; pressable things are tall enough for a finger and far enough
-// apart; the crossed speaker covers nothing; text is big enough and stands out from its card.
+// apart (the sound switch among them); the sound switch covers nothing; text is big enough and
+// stands out from its card.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,9 +164,9 @@ std::vector<std::string> faultsOf(World& w, const std::string& screen, Smallest&
       if (const float c = contrast(t->color, card); c < kMinContrast)
         fault(p, "has a contrast of " + std::to_string(c).substr(0, 4) + ":1 against its card");
     }
-    // the crossed speaker, shown while the sound is off, covers nothing
+    // the sound switch, on every screen, covers nothing
     if (overlap(p.box, UiLayout::speakerBox()))
-      fault(p, "is under the crossed speaker " + boxText(UiLayout::speakerBox()));
+      fault(p, "is under the sound switch " + boxText(UiLayout::speakerBox()));
   }
 
   // what is drawn covers nothing else (a dimmed screen below a modal panel is not looked at)
@@ -189,10 +190,13 @@ std::vector<std::string> faultsOf(World& w, const std::string& screen, Smallest&
     }
   }
 
-  // pressable: tall enough and far enough apart, the steering pads among them
+  // pressable: tall enough and far enough apart, the sound switch and the steering pads among them
   std::vector<std::pair<std::string, UiBox>> pressable;
   for (const UiLayout::Piece& p : pieces)
     if (p.kind == Kind::Button && !p.dimmed) pressable.emplace_back(name(p), p.box);
+  pressable.emplace_back("the sound switch " + boxText(UiLayout::speakerBox()), UiLayout::speakerBox());
+  if (!inside(UiLayout::speakerBox(), playArea))
+    faults.push_back(screen + ": the sound switch " + boxText(UiLayout::speakerBox()) + " leaves the play area");
   if (padsShown) {
     pressable.emplace_back("the left steering pad " + boxText(Renderer::leftPad()), Renderer::leftPad());
     pressable.emplace_back("the right steering pad " + boxText(Renderer::rightPad()), Renderer::rightPad());

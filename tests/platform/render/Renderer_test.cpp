@@ -523,25 +523,86 @@ TEST_F(RenderedScene, NothingShowsThroughAPanelsCard) {
   EXPECT_TRUE(sameRegion(clear, draw(), f.x - 4, f.y - 4, f.x + 4, f.y + 4)) << "a planet shows through the card";
 }
 
-// The crossed speaker of a muted game is drawn in its own box and nowhere else.
-TEST_F(RenderedScene, TheCrossedSpeakerStaysInItsBox) {
+// The sound switch is drawn on every screen, sound on or off: crossed out while muted, lighter
+// under the mouse, darker held down, and every difference stays in its own box.
+TEST_F(RenderedScene, TheSoundSwitchShowsItsStateInItsBoxAndNowhereElse) {
+  const UiBox b = UiLayout::speakerBox();
+  const auto inBox = [&](int x, int y) {
+    return std::fabs(x + 0.5f - 270.0f - b.cx) <= b.hw + 1 && std::fabs(480.0f - y - 0.5f - b.cy) <= b.hh + 1;
+  };
   for (const char* scene : {"Mainmenu", "EndlessSpace"}) {
     boot(scene);
     renderer_.setMuted(false);
     const Canvas loud = draw();
-    renderer_.setMuted(true);
-    const Canvas muted = draw();
-    const UiBox b = UiLayout::speakerBox();
-    int inside = 0, outside = 0;
+    int ink = 0;  // the speaker and its sound: bright on the strip's dark
     for (int y = 0; y < 960; ++y)
-      for (int x = 0; x < 540; ++x) {
-        if (pack(loud.at(x, y)) == pack(muted.at(x, y))) continue;
-        const bool in = std::fabs(x + 0.5f - 270.0f - b.cx) <= b.hw + 1 && std::fabs(480.0f - y - 0.5f - b.cy) <= b.hh + 1;
-        (in ? inside : outside)++;
-      }
-    EXPECT_GT(inside, 50) << scene << ": no speaker drawn";
-    EXPECT_EQ(outside, 0) << scene << ": the speaker is drawn outside its box";
+      for (int x = 0; x < 540; ++x)
+        if (inBox(x, y) && loud.at(x, y).r + loud.at(x, y).g + loud.at(x, y).b > 600) ++ink;
+    EXPECT_GT(ink, 60) << scene << ": no speaker drawn while the sound is on";
+    struct Look {
+      const char* what;
+      bool muted, hovered, pressed;
+    };
+    for (const Look& l : {Look{"muted", true, false, false}, Look{"under the mouse", false, true, false},
+                          Look{"held down", false, true, true}}) {
+      renderer_.setMuted(l.muted);
+      renderer_.setSpeakerPointer(l.hovered, l.pressed);
+      const Canvas other = draw();
+      renderer_.setSpeakerPointer(false, false);
+      int inside = 0, outside = 0;
+      for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+          if (pack(loud.at(x, y)) != pack(other.at(x, y))) (inBox(x, y) ? inside : outside)++;
+      EXPECT_GT(inside, 50) << scene << ": " << l.what << " looks the same";
+      EXPECT_EQ(outside, 0) << scene << ": " << l.what << ", the switch is drawn outside its box";
+    }
   }
+}
+
+// On a target taller than 9:16 the steering pads reach on below the play area, down to the
+// target's bottom edge, over their strip drawn on with them; the gap between them shows only
+// the strip, the bar above stays black. Once the pads go (the strip hidden, a menu), the bar
+// below is black again, and the drawn area the window copies covers the bar exactly while it
+// changes.
+TEST_F(RenderedScene, ThePadsReachDownThroughTheBarBelowATallPlayArea) {
+  boot("EndlessSpaceWinter");  // a camera background far from black
+  ASSERT_TRUE(Renderer::hasPads(world()));
+  Canvas c(540, 1200);  // the play area at 120..1080, bars of 120 above and below
+  renderer_.draw(world(), c, 0.0f);
+  std::string err;
+  writePng(c, "renderer-tall-run.png", err);
+  const Rgba black{0, 0, 0, 255};
+  const auto bright = [](Rgba p) { return p.r + p.g + p.b; };
+  const int gap = bright(c.at(270, 1140));  // between the two pads: the strip alone
+  for (const UiBox pad : {Renderer::leftPad(), Renderer::rightPad()}) {
+    const int x = static_cast<int>(270.0f + pad.cx - pad.hw * 0.8f);
+    for (const int y : {1084, 1140, 1196})
+      EXPECT_GT(bright(c.at(x, y)), gap + 20) << "no pad in the bar below at " << x << ", " << y;
+    // the pad looks the same just above and just below the play area's edge
+    EXPECT_LT(std::abs(bright(c.at(x, 1078)) - bright(c.at(x, 1082))), 6) << "a seam at the play area's edge";
+  }
+  EXPECT_EQ(pack(c.at(134, 60)), pack(black)) << "the bar above is drawn";
+  const Renderer::PixelArea with = renderer_.drawnArea();
+  EXPECT_EQ(with.y, 120);
+  EXPECT_EQ(with.y + with.h, 1200) << "the bar below is not in what the window copies";
+  // a finger anywhere in the bar under a pad is on it; the play area's own pad is unchanged
+  const UiBox left = Renderer::padIn(-1, 540, 1200);
+  const Viewport vp = Renderer::viewport(540, 1200);
+  EXPECT_TRUE(left.contains(Renderer::toReference(vp, 134.0f, 1199.0f)));
+  EXPECT_TRUE(left.contains(Renderer::toReference(vp, 134.0f, 1070.0f)));
+  EXPECT_FALSE(left.contains(Renderer::toReference(vp, 270.0f, 1199.0f)));
+  const UiBox fitted = Renderer::padIn(-1, 540, 960);
+  EXPECT_FLOAT_EQ(fitted.cy, Renderer::leftPad().cy);
+  EXPECT_FLOAT_EQ(fitted.hh, Renderer::leftPad().hh);
+
+  world().find("SteuerLeiste")->setActive(false);
+  world().frame(0);
+  ASSERT_FALSE(Renderer::hasPads(world()));
+  renderer_.draw(world(), c, 0.0f);
+  EXPECT_EQ(pack(c.at(134, 1140)), pack(black)) << "the pads stayed in the bar after they went";
+  EXPECT_EQ(renderer_.drawnArea().y + renderer_.drawnArea().h, 1200) << "the bar made black is not copied";
+  renderer_.draw(world(), c, 0.0f);
+  EXPECT_EQ(renderer_.drawnArea().y + renderer_.drawnArea().h, 1080) << "the bar, unchanged, is copied again";
 }
 
 // A run's strips lie over the world and under the labels: nothing of a planet passing under the
