@@ -14,7 +14,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>  // Required for: std::sort, std::min
+#include <algorithm>  // Required for: std::sort, std::min, std::none_of
 #include <iostream>   // Required for: std::cerr
 #include <memory>     // Required for: std::unique_ptr
 #include <sstream>    // Required for: std::ostringstream
@@ -29,7 +29,9 @@
 #include "app/Window.h"
 #include "platform/Platform.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UiLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
@@ -255,9 +257,20 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_text(const char* text) {
   if (page && !page->ended && page->game->running()) page->window->replaceTyped(text ? text : "");
 }
 
+/// Enter on the phone's keyboard: what Enter does in the entry that has the keyboard (its own
+/// button, the code's "Einlösen").
+EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_submit() {
+  if (page && !page->ended && page->game->running()) page->window->submitTyped();
+}
+
 /// What the page's tests read: the scene, the frames and their times, where the player, the
-/// steering pads, every showing button and text entry are (in CSS pixels of the canvas), the label texts of `labels` and the
-/// stored values of `keys` (both comma-separated names). The text lives until the next call.
+/// steering pads, every showing button and text entry are (in CSS pixels of the canvas), the
+/// label texts of `labels` and the stored values of `keys` (both comma-separated names). Boxes
+/// are [centre x, centre y, width, height]: each showing button's as laid out ("buttons" by
+/// name; "shown" one by one with its path, whether it is locked and whether it is below a
+/// modal panel, where no press reaches it), the pads' as a finger presses them ("padBoxes"),
+/// the sound switch's ("speaker", with "muted"); "panels" are the names of the panels that show.
+/// The text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const char* labels) {
   static std::string out;
   if (!page || !page->game->running()) {
@@ -281,23 +294,47 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
   } else {
     j << ",\"player\":null";
   }
+  // a box of the reference canvas in CSS pixels: [centre x, centre y, width, height]
+  auto box = [&](const mv::UiBox& b) {
+    const mv::Vec2 a = page->window->windowPoint({b.cx - b.hw, b.cy + b.hh});
+    const mv::Vec2 z = page->window->windowPoint({b.cx + b.hw, b.cy - b.hh});
+    std::ostringstream s;
+    s << "[" << (a.x + z.x) * 0.5f << "," << (a.y + z.y) * 0.5f << "," << z.x - a.x << "," << z.y - a.y << "]";
+    return s.str();
+  };
   if (mv::Renderer::hasPads(w)) {
     const mv::Vec2 l = page->window->windowPoint({mv::Renderer::leftPad().cx, mv::Renderer::leftPad().cy});
     const mv::Vec2 r = page->window->windowPoint({mv::Renderer::rightPad().cx, mv::Renderer::rightPad().cy});
     j << ",\"pads\":[[" << l.x << "," << l.y << "],[" << r.x << "," << r.y << "]]";
+    j << ",\"padBoxes\":[" << box(page->window->steeringPad(-1)) << "," << box(page->window->steeringPad(+1)) << "]";
   } else {
-    j << ",\"pads\":null";
+    j << ",\"pads\":null,\"padBoxes\":null";
   }
+  j << ",\"speaker\":" << box(mv::UiLayout::speakerBox())
+    << ",\"muted\":" << (page->game->preferences().values().muted ? "true" : "false");
   j << ",\"buttons\":{";
   bool first = true;
-  for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::Button>())) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    const mv::UiBox box = page->window->renderer().buttonBox(*o);
-    const mv::Vec2 at = page->window->windowPoint({box.cx, box.cy});
-    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":[" << at.x << "," << at.y << "]";
+  std::ostringstream shown;  // the same buttons one by one, by path: two of a name are two
+  mv::Renderer& drawing = page->window->renderer();
+  const auto reachable = drawing.pressableButtons(w);
+  for (const auto& [o, b] : drawing.shownButtons(w)) {
+    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":" << box(b);
+    std::string path = o->name();
+    for (const mv::GameObject* a = o->parent(); a; a = a->parent()) path = a->name() + "/" + path;
+    const bool below = std::none_of(reachable.begin(), reachable.end(), [&, o = o](const auto& r) { return r.first == o; });
+    shown << (first ? "" : ",") << "{\"path\":" << mv::jsonText(path) << ",\"box\":" << box(b)
+          << ",\"locked\":" << (o->getComponent<mv::Button>()->interactable ? "false" : "true")
+          << ",\"below\":" << (below ? "true" : "false") << "}";
     first = false;
   }
-  j << "},\"entries\":{";
+  j << "},\"shown\":[" << shown.str() << "],\"panels\":[";
+  first = true;
+  for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::Panel>())) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    j << (first ? "" : ",") << mv::jsonText(o->name());
+    first = false;
+  }
+  j << "],\"entries\":{";
   first = true;
   for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::TextInput>())) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;

@@ -160,6 +160,11 @@ void Renderer::setCaretPhase(std::optional<bool> on) { impl_->caret = on; }
 UiBox Renderer::buttonBox(const GameObject& button) { return impl_->layout.buttonBox(button, 1.0f); }
 GameObject* Renderer::textInputAt(World& world, Vec2 ref) { return impl_->layout.textInputAt(world, ref); }
 GameObject* Renderer::buttonAt(World& world, Vec2 ref) { return impl_->layout.buttonAt(world, ref); }
+std::vector<std::pair<GameObject*, UiBox>> Renderer::shownButtons(World& world) {
+  std::vector<std::pair<GameObject*, UiBox>> out;
+  for (const UiLayout::Placed& p : impl_->layout.buttons(world)) out.emplace_back(p.obj, p.box);
+  return out;
+}
 std::vector<std::pair<GameObject*, UiBox>> Renderer::pressableButtons(World& world) {
   std::vector<std::pair<GameObject*, UiBox>> out;
   for (const UiLayout::Placed& p : impl_->layout.pressable(world)) out.emplace_back(p.obj, p.box);

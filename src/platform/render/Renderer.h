@@ -58,6 +58,9 @@ class Renderer {
   /// The topmost active button under a reference point, or null; a locked one too (pressing it
   /// says its hint). Below a modal panel nothing is found.
   GameObject* buttonAt(World& world, Vec2 ref);
+  /// Every shown button, a locked one and one below a modal panel too, in creation order, with
+  /// the box it covers as laid out (narrowed beside a neighbour).
+  std::vector<std::pair<GameObject*, UiBox>> shownButtons(World& world);
   /// The buttons a press can reach now (below a modal panel none), in creation order, with the
   /// boxes they cover: what a keyboard's or a gamepad's focus walks.
   std::vector<std::pair<GameObject*, UiBox>> pressableButtons(World& world);

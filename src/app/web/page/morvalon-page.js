@@ -319,9 +319,11 @@
 
   // A phone has no keys: a finger on the game's text entry (the reward code) opens the phone's
   // keyboard on a hidden field, within that same touch (browsers open it only then), and
-  // whatever the field holds is the entry's text. While the field has the keys, the game's own
+  // whatever the field holds is the entry's text, letters as typed (codes are case-sensitive:
+  // the field neither capitalises nor corrects). While the field has the keys, the game's own
   // key handling does not see them (this listener is the window's first), so nothing is typed
-  // twice; Enter closes the keyboard, Escape goes back as it always does.
+  // twice; Enter does what Enter does in the entry on the desktop (the entry's own button, the
+  // code's "Einlösen") and closes the keyboard, Escape goes back as it always does.
   function typingWithAPhonesKeyboard() {
     var field = el('typing');
     var typing = function () { return document.activeElement === field; };
@@ -346,7 +348,12 @@
         if (!typing()) return;
         e.stopImmediatePropagation();
         if (type !== 'keydown') return;
-        if (e.key === 'Enter' || e.key === 'Tab') {
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          Module.ccall('morvalon_page_entry_text', null, ['string'], [field.value]);  // all of it, first
+          Module.ccall('morvalon_page_entry_submit', null, [], []);
+          field.blur();
+        } else if (e.key === 'Tab') {
           e.preventDefault();
           field.blur();
         } else if (e.key === 'Escape') {
