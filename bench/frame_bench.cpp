@@ -155,6 +155,7 @@ void BM_DrawRunFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawRunFrame)
     ->ArgNames({"w", "h", "minutes"})
     ->Args({540, 960, 1})
+    ->Args({780, 1688, 1})  // a phone held upright (390×844 at twice its density): pads in the bar below
     ->Args({1920, 1080, 1})
     ->Args({2560, 1440, 1})
     ->Args({3840, 2160, 1})

@@ -246,8 +246,10 @@ void Renderer::draw(World& world, Canvas& c, float dt) {
   const bool padsBelow = hasPads(world) && barTop < c.height();
   m.drawn = {vp.x, vp.y, vp.w, vp.h};
   if (padsBelow || m.barBelowUsed) {
-    c.setClip(vp.x, barTop, vp.x + vp.w, c.height());
-    c.clear({0, 0, 0, 255});
+    if (!padsBelow) {  // with the pads it is painted over whole, below
+      c.setClip(vp.x, barTop, vp.x + vp.w, c.height());
+      c.clear({0, 0, 0, 255});
+    }
     m.drawn.h = c.height() - vp.y;
     m.barBelowUsed = padsBelow;
   }
