@@ -295,9 +295,11 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
 }
 
 /// Another tab of the game takes over: what is held is let go, a run pauses, the store has
-/// written everything, and no frame runs from now on. The page then writes the files to the
-/// storage one last time and lets the other tab have them; this tab's game never goes on (the
-/// page reloads to take it back, from what the other tab saved).
+/// written everything, and no frame runs from now on (the browser's frames still come and return
+/// at once: with the loop paused or cancelled, Emscripten would end the program and tear down
+/// what the page still shows). The page then writes the files to the storage one last time and
+/// lets the other tab have them; this tab's game never goes on (the page reloads to take it
+/// back, from what the other tab saved).
 EMSCRIPTEN_KEEPALIVE void morvalon_page_stop() {
   if (!page || page->ended || page->stopped || !page->game->running()) return;
   page->window->letGo();
@@ -305,7 +307,6 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_stop() {
   page->game->store().commit();
   page->game->store().flush();
   page->stopped = true;
-  emscripten_pause_main_loop();
 }
 
 /// A finger lifted at (x, y), CSS pixels of the canvas: whether a text entry lies there, and its
