@@ -71,6 +71,22 @@ async function openPage(opts, browser, query, viewport) {
   return page;
 }
 
+// The game in a new window of the same browser (the same profile): unlike a second tab it
+// leaves the first one visible, playing beside it.
+async function openWindow(opts, browser, query, viewport) {
+  const cdp = await browser.target().createCDPSession();
+  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank', newWindow: true });
+  await cdp.detach();
+  const target = await browser.waitForTarget((t) => t._targetId === targetId);
+  const page = await target.page();
+  await page.setViewport(viewport || tall);
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
+  await page.goto(opts.url + (query || ''), { waitUntil: 'load' });
+  return page;
+}
+
 const probe = (page, keys, labels) => page.evaluate((k, l) => window.morvalon.probe(k, l), keys || '', labels || '');
 
 // Waits until `test(probe)` holds; the last probe, or null after `ms`.
@@ -157,6 +173,6 @@ async function saveHolds(page, t) {
 }
 
 module.exports = {
-  readOptions, check, finish, sleep, launch, freshProfile, openPage, probe, until, booted, tap, tapUntil,
+  readOptions, check, finish, sleep, launch, freshProfile, openPage, openWindow, probe, until, booted, tap, tapUntil,
   records, saveHolds, phone, tall, HOME, SAVE, results,
 };

@@ -3,7 +3,8 @@
 //            a skin equipped, a code redeemed, a level finished, a game over's highscore and
 //            XP), the page closed 300 ms after it — a reload, the tab closed, the browser closed,
 //            one trial each — and the game opened again on the same profile: it is all there.
-//            How long each took to reach IndexedDB goes to figures.json.
+//            How long each took to reach IndexedDB goes to figures.json. A run's counts whose
+//            writes of every second are held back are kept by the page going (hidden or left).
 //   tabs     a second tab of the game says so and offers "Hier spielen"; taking over starts from
 //            what the first tab last did, the first stops writing and offers the game back; a
 //            tab that hangs and cannot answer has the game taken after a while, and writes
@@ -153,6 +154,23 @@ const kinds = [
     shows: (p) => p.store.Highscore > 0 && p.store.XP > 0,
     event: 'time stopped',
   },
+  {
+    // counts alone, their writes of every second held back: only hiding or leaving the page
+    // writes them (a closed browser is hidden first: its tab goes to the background)
+    name: 'a run\'s counts, written by the page going', keys: 'Highscore,XP', leaving: true,
+    before: async (page) => {
+      await tapUntil(page, 'PlayButton', shows('EndlessSpaceButton'));
+      await tapUntil(page, 'EndlessSpaceButton', (q) => q.scene === 'EndlessSpace' && q.player, 5000);
+      await until(page, (q) => q.store.XP >= 1, 3000, 'XP');
+      await page.evaluate(() => {
+        const sync = Module.page.sync;
+        Module.page.sync = (why, commits) => { if (why !== 'every second') sync(why, commits); };
+      });
+    },
+    change: (page) => until(page, (q) => q.store.XP >= 3, 4000, 'XP'),
+    shows: (p) => p.store.XP >= 3,
+    atLeast: true,
+  },
 ];
 
 const closings = [
@@ -166,7 +184,11 @@ const closings = [
   },
   {
     name: 'browser closed',
-    reopen: async (t) => {
+    reopen: async (t, kind) => {
+      if (kind.leaving) {
+        await (await t.browser.newPage()).bringToFront();  // the player switches away, then closes it all
+        await sleep(100);
+      }
       await t.browser.close();
       t.browser = await d.launch(opts, t.profile);
       t.page = await d.openPage(opts, t.browser, '');
@@ -203,15 +225,17 @@ async function trial(kind, closing, n) {
       if (!write) await sleep(10);
     }
     const ms = !write ? null : !kind.event ? write.done - started : write.why === kind.event ? write.done - write.at : 0;
+    if (kind.leaving) write = null;  // written as the page goes, not before
     await sleep(Math.max(0, 300 - (Date.now() - wall)));
-    await closing.reopen(t);
+    await closing.reopen(t, kind);
     await booted(t.page);
     const again = await probe(t.page, kind.keys);
     const want = {};
     for (const k of kind.keys.split(',')) want[k] = at.store[k];
-    const ok = JSON.stringify(again.store) === JSON.stringify(want);
+    const ok = kind.atLeast ? Object.keys(want).every((k) => again.store[k] >= want[k])
+                            : JSON.stringify(again.store) === JSON.stringify(want);
     const detail = `${ok ? '' : `had ${JSON.stringify(want)}, found ${JSON.stringify(again.store)}; `}` +
-      (write ? `in IndexedDB ${ms.toFixed(1)} ms after ${kind.event ? 'its frame' : 'the press'}, the write ${(write.done - write.at).toFixed(1)} ms ` +
+      (kind.leaving ? 'written as the page went' : write ? `in IndexedDB ${ms.toFixed(1)} ms after ${kind.event ? 'its frame' : 'the press'}, the write ${(write.done - write.at).toFixed(1)} ms ` +
                `(${write.why}, ${write.files} files, ${write.bytes} bytes)`
              : `not in IndexedDB before the close: commit ${at.commits}, writes ${log.map((e) => `${(e.at - started).toFixed(0)} ms ${e.why} ${e.commits}`).join(', ')}`);
     return { ok, ms, write: write && write.done - write.at, why: write && write.why, detail };
@@ -227,7 +251,9 @@ async function kept() {
   for (const kind of kinds) {
     // the three trials of a kind side by side, each in a browser of its own
     const runs = await Promise.all(closings.map((c) => trial(kind, c, n++)));
-    runs.forEach((r, i) => check(`${kind.name}, the page ${closings[i].name} 300 ms later: kept`, r.ok, r.detail));
+    runs.forEach((r, i) => check(`${kind.name}, ${kind.leaving && i === 2 ? 'hidden and the browser closed' : `the page ${closings[i].name}`} 300 ms later: kept`,
+                                 r.ok, r.detail));
+    if (kind.leaving) continue;
     const ms = runs.map((r) => r.ms).filter((x) => x !== null && x !== undefined);
     figures.kept[kind.name] = {
       msToIndexedDB: ms.map((x) => Math.round(x * 10) / 10),
@@ -273,54 +299,53 @@ async function tabs() {
     await booted(a);
     await freeMonde(a, 2);
 
-    // a second tab: told, not playing, nothing read yet
-    const b = await d.openPage(opts, browser, '');
+    // a second window: told, not playing, nothing read yet
+    const b = await d.openWindow(opts, browser, '');
     await b.waitForFunction('window.morvalon.plays === "elsewhere"', { timeout: 5000 }).catch(() => {});
     const told = await panel(b);
-    check('a second tab of the game says so in German and offers "Hier spielen"',
+    check('a second window of the game says so in German and offers "Hier spielen"',
           told && /Morvalon läuft schon/.test(told.text) && told.button === 'Hier spielen' && (await probe(b)).running === false,
           told ? `"${told.text}" [${told.button}]` : `plays: ${await plays(b)}`);
     await b.screenshot({ path: path.join(opts.work, 'storage-second-tab.png') });
 
-    // the first tab plays on, and what it does last is what the second one starts from (a tab
-    // in the background gets no frames: each is brought to the front to be played)
-    await a.bringToFront();
+    // the first window plays on beside it, and what it does last is what the second one starts
+    // from, even what it has not written yet (its own writes are held back here: only handing
+    // the game over writes them)
+    await a.evaluate(() => { Module.page.sync = () => {}; });
     await freeMonde(a, 2);
-    await b.bringToFront();
     await b.click('#elsewhere button');
     await booted(b, 10000);
     let pa = await until(a, () => true, 100);
     let pb = await probe(b, 'Monde');
-    check('"Hier spielen": the second tab starts from what the first one did last', pb.store.Monde === 20,
+    check('"Hier spielen": the second window starts from what the first one did last, written as it let go', pb.store.Monde === 20,
           `Monde ${pb.store.Monde}`);
     const lost = await panel(a);
     check('the first tab stops and says so, with a way to take the game back',
           (await plays(a)) === 'lost' && lost && /woanders/.test(lost.text) && lost.button === 'Hier weiterspielen',
           lost ? `"${lost.text}" [${lost.button}]` : `plays: ${await plays(a)}`);
-    await a.bringToFront();
     await a.screenshot({ path: path.join(opts.work, 'storage-taken-over.png') });
 
-    // the first tab writes nothing from now on, whatever is pressed there
+    // the first window writes nothing from now on, whatever is pressed there, and when it is
+    // hidden and left
     const framesA = (await probe(a)).frames, writesA = await syncs(a);
     await a.touchscreen.tap(pa.buttons.FreeMonde[0], pa.buttons.FreeMonde[1]);
     await a.evaluate(() => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
       window.dispatchEvent(new Event('pagehide'));
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
     });
-    await b.bringToFront();
     await freeMonde(b, 1);
     await sleep(300);
-    check('the first tab runs no frame and writes nothing after it let go',
+    check('the first window runs no frame and writes nothing after it let go',
           (await probe(a)).frames === framesA && (await syncs(a)) === writesA,
           `frames ${framesA} -> ${(await probe(a)).frames}, writes ${writesA} -> ${await syncs(a)}`);
     await b.reload({ waitUntil: 'load' });
     await booted(b);
     pb = await probe(b, 'Monde');
-    check('what the second tab did is kept: the first one never wrote over it', pb.store.Monde === 25, `Monde ${pb.store.Monde}`);
+    check('what the second window did is kept: the first one never wrote over it', pb.store.Monde === 25, `Monde ${pb.store.Monde}`);
 
-    // the first tab takes the game back: from what the second one did
-    await a.bringToFront();
+    // the first window takes the game back: from what the second one did
     await Promise.all([a.waitForNavigation({ waitUntil: 'load' }), a.click('#elsewhere button')]);
     await booted(a, 10000);
     pa = await probe(a, 'Monde');
@@ -328,8 +353,8 @@ async function tabs() {
           `Monde ${pa.store.Monde}; the other tab: ${await plays(b)}`);
     await b.close();
 
-    // a tab that hangs cannot answer: after a while the game is taken from it, and when it
-    // comes to, it writes nothing
+    // a tab that hangs cannot answer: after a while the game is taken from it (by a second tab,
+    // which hides the first), and when it comes to, it writes nothing
     await freeMonde(a, 1);  // 30
     await sleep(200);
     await a.evaluate(() => { setTimeout(() => { const end = Date.now() + 6000; while (Date.now() < end); }, 50); });
@@ -365,6 +390,28 @@ async function tabs() {
     check('and what the new tab did is kept', pc.store.Monde === 35, `Monde ${pc.store.Monde}`);
     const errors = c.consoleLines.filter((l) => /^pageerror/.test(l));
     check('no page errors in the tabs', errors.length === 0, errors.slice(0, 3).join(' | '));
+    await a.close();
+    await c.close();
+
+    // a browser without Web Locks cannot tell: the save itself names the tab that owns it, and
+    // a tab that finds another one named there writes nothing and stops
+    const old = await browser.newPage();
+    await old.setViewport(d.tall);
+    await old.evaluateOnNewDocument(() => { Object.defineProperty(navigator, 'locks', { get: () => undefined }); });
+    await old.goto(opts.url, { waitUntil: 'load' });
+    await booted(old);
+    const now = await d.openWindow(opts, browser, '');
+    await booted(now);
+    await freeMonde(now, 1);  // 40
+    await tap(old, 'FreeMonde');  // 40 there too: a second press would make 45 over the other's 40
+    await sleep(100);
+    await tap(old, 'FreeMonde');
+    await old.waitForFunction('window.morvalon.plays === "lost"', { timeout: 5000 }).catch(() => {});
+    await now.reload({ waitUntil: 'load' });
+    await booted(now);
+    const pn = await probe(now, 'Monde');
+    check('without Web Locks, a tab that no longer owns the save has its write refused and stops',
+          (await plays(old)) === 'lost' && pn.store.Monde === 40, `the old tab: ${await plays(old)}; Monde ${pn.store.Monde}`);
   } finally {
     await browser.close();
   }
@@ -372,7 +419,7 @@ async function tabs() {
 
 // --- cleared: the storage goes while the game runs, and comes back -----------------------
 
-// The bar's box and font, and the buttons it covers (their boxes from the probe).
+// The bar's box and font, and the buttons and steering pads it covers (their boxes from the probe).
 async function bar(page) {
   const box = await page.evaluate(() => {
     const n = document.getElementById('notice');
@@ -383,7 +430,8 @@ async function bar(page) {
   });
   if (!box) return null;
   const p = await probe(page);
-  box.covers = Object.entries(p.buttons).filter(([, [x, y, w, h]]) =>
+  const pressable = Object.entries(p.buttons).concat((p.pads || []).map((pad, i) => [i ? 'the right pad' : 'the left pad', pad]));
+  box.covers = pressable.filter(([, [x, y, w, h]]) =>
     x + w / 2 > box.x && x - w / 2 < box.x + box.w && y + h / 2 > box.y && y - h / 2 < box.y + box.h).map(([n]) => n);
   return box;
 }
@@ -431,7 +479,7 @@ async function cleared() {
       // in a run too, the bar covers none of its buttons
       await intoLevel1(page);
       const r = await bar(page);
-      check(`${way.name}: in a run the bar covers no button either`, r && r.covers.length === 0,
+      check(`${way.name}: in a run the bar covers no button and no steering pad either`, r && r.covers.length === 0,
             r ? `covers ${r.covers.join(', ') || 'nothing'}` : 'no bar');
       await page.screenshot({ path: path.join(opts.work, `storage-cleared-run-${way.viewport.isMobile ? 'phone' : 'tall'}.png`) });
       await page.reload({ waitUntil: 'load' });
@@ -509,7 +557,7 @@ async function back() {
     await page.goBack();
     p = await until(page, (q) => q.scene === 'Mainmenu' && q.buttons.PlayButton, 5000);
     check('the browser\'s back on the game-over panel is "Hauptmenü": the main menu, in the game', p !== null && page.url().startsWith(opts.url),
-          `${p ? p.scene : (await probe(page)).scene}; at ${page.url()}`);
+          `${p ? p.scene : 'not the main menu'}; at ${page.url()}`);
     await sleep(300);
     await page.goBack();
     await page.waitForFunction((u) => window.location.href === u, { timeout: 5000 }, before).catch(() => {});

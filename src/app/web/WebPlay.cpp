@@ -327,7 +327,7 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_text(const char* text) {
 }
 
 /// What the page's tests read: the scene, the frames and their times, where the player, the
-/// steering pads, every showing button (its middle, then its width and height) and text entry
+/// steering pads and every showing button (their middles, then widths and heights), each text entry
 /// are and where the play area lies (in CSS pixels of the canvas), the label texts of `labels`,
 /// the stored values of `keys` (both comma-separated names) and how many of the store's commits
 /// carried a change. The text lives until the next call.
@@ -357,10 +357,16 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
   } else {
     j << ",\"player\":null";
   }
+  // a box as its middle, then its width and height, in CSS pixels
+  auto boxOf = [&](const mv::UiBox& box) {
+    const mv::Vec2 at = page->window->windowPoint({box.cx, box.cy});
+    const mv::Vec2 corner = page->window->windowPoint({box.cx + box.hw, box.cy - box.hh});
+    std::ostringstream b;
+    b << "[" << at.x << "," << at.y << "," << 2 * (corner.x - at.x) << "," << 2 * (corner.y - at.y) << "]";
+    return b.str();
+  };
   if (mv::Renderer::hasPads(w)) {
-    const mv::Vec2 l = page->window->windowPoint({mv::Renderer::leftPad().cx, mv::Renderer::leftPad().cy});
-    const mv::Vec2 r = page->window->windowPoint({mv::Renderer::rightPad().cx, mv::Renderer::rightPad().cy});
-    j << ",\"pads\":[[" << l.x << "," << l.y << "],[" << r.x << "," << r.y << "]]";
+    j << ",\"pads\":[" << boxOf(mv::Renderer::leftPad()) << "," << boxOf(mv::Renderer::rightPad()) << "]";
   } else {
     j << ",\"pads\":null";
   }
@@ -368,11 +374,7 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
   bool first = true;
   for (mv::GameObject* o : w.objectsOfType(w.registry().find<mv::Button>())) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
-    const mv::UiBox box = page->window->renderer().buttonBox(*o);
-    const mv::Vec2 at = page->window->windowPoint({box.cx, box.cy});
-    const mv::Vec2 corner = page->window->windowPoint({box.cx + box.hw, box.cy - box.hh});
-    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":[" << at.x << "," << at.y << "," << 2 * (corner.x - at.x)
-      << "," << 2 * (corner.y - at.y) << "]";
+    j << (first ? "" : ",") << mv::jsonText(o->name()) << ":" << boxOf(page->window->renderer().buttonBox(*o));
     first = false;
   }
   j << "},\"entries\":{";
