@@ -97,15 +97,7 @@ const kinds = [
   {
     name: 'free Monde', keys: 'Monde',
     before: async () => {},
-    change: async (page) => {
-      let last = 0;
-      for (let i = 0; i < 4; i++) {
-        await sleep(40);
-        last = await page.evaluate(() => performance.now());
-        await tap(page, 'FreeMonde');
-      }
-      return last;  // the change is the last tap's
-    },
+    change: async (page) => { for (let i = 0; i < 4; i++) { await sleep(40); await tap(page, 'FreeMonde'); } },
     shows: (p) => p.store.Monde === 20,
   },
   {
@@ -205,13 +197,13 @@ async function trial(kind, closing, n) {
     await booted(t.page);
     await sleep(200);
     await kind.before(t.page);
-    let started = await t.page.evaluate(() => performance.now());
-    let wall = Date.now();
-    const last = await kind.change(t.page);
-    if (typeof last === 'number') {
-      wall = Date.now() - Math.round(await t.page.evaluate(() => performance.now()) - last);
-      started = last;
-    }
+    // a press counts when the finger lifts: the page notes when the last one did
+    await t.page.evaluate(() => {
+      window.addEventListener('touchend', () => { window.lastLift = performance.now(); }, true);
+    });
+    await kind.change(t.page);
+    const started = await t.page.evaluate(() => window.lastLift || performance.now());
+    let wall = Date.now() - Math.round(await t.page.evaluate((s) => performance.now() - s, started));
     const at = await until(t.page, kind.shows, kind.event ? 3000 : 290, kind.keys);
     if (!at) return { ok: false, detail: 'the change did not show' };
     if (kind.event) wall = Date.now();  // seen now: the close comes 300 ms after it
@@ -235,7 +227,7 @@ async function trial(kind, closing, n) {
     const ok = kind.atLeast ? Object.keys(want).every((k) => again.store[k] >= want[k])
                             : JSON.stringify(again.store) === JSON.stringify(want);
     const detail = `${ok ? '' : `had ${JSON.stringify(want)}, found ${JSON.stringify(again.store)}; `}` +
-      (kind.leaving ? 'written as the page went' : write ? `in IndexedDB ${ms.toFixed(1)} ms after ${kind.event ? 'its frame' : 'the press'}, the write ${(write.done - write.at).toFixed(1)} ms ` +
+      (kind.leaving ? 'written as the page went' : write ? `in IndexedDB ${ms.toFixed(1)} ms after ${kind.event ? 'its frame' : 'the finger lifted'}, the write ${(write.done - write.at).toFixed(1)} ms ` +
                `(${write.why}, ${write.files} files, ${write.bytes} bytes)`
              : `not in IndexedDB before the close: commit ${at.commits}, writes ${log.map((e) => `${(e.at - started).toFixed(0)} ms ${e.why} ${e.commits}`).join(', ')}`);
     return { ok, ms, write: write && write.done - write.at, why: write && write.why, detail };
@@ -260,7 +252,7 @@ async function kept() {
       msOfTheWrite: runs.map((r) => r.write).filter((x) => x !== null && x !== undefined).map((x) => Math.round(x * 10) / 10),
       why: runs.map((r) => r.why),
     };
-    console.log(`# ${kind.name}: in IndexedDB ${ms.map((x) => x.toFixed(0)).join(', ')} ms after ${kind.event ? 'its frame' : 'the press'}`);
+    console.log(`# ${kind.name}: in IndexedDB ${ms.map((x) => x.toFixed(0)).join(', ')} ms after ${kind.event ? 'its frame' : 'the finger lifted'}`);
   }
 }
 
