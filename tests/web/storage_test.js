@@ -305,8 +305,11 @@ async function tabs() {
     // the game over writes them)
     await a.evaluate(() => { Module.page.sync = () => {}; });
     await freeMonde(a, 2);
+    const handed = Date.now();
     await b.click('#elsewhere button');
     await booted(b, 10000);
+    figures.handOverMs = Date.now() - handed;
+    console.log(`# "Hier spielen" to the game shown in the second window: ${figures.handOverMs} ms`);
     let pa = await until(a, () => true, 100);
     let pb = await probe(b, 'Monde');
     check('"Hier spielen": the second window starts from what the first one did last, written as it let go', pb.store.Monde === 20,
@@ -358,6 +361,7 @@ async function tabs() {
     await c.click('#elsewhere button');
     await booted(c, 15000);
     const took = Date.now() - asked;
+    figures.takenFromAHungTabMs = took;
     let pc = await probe(c, 'Monde');
     check('a tab that hangs and cannot answer has the game taken after a few seconds, with what it saved',
           pc.store.Monde === 30 && took > 2500 && took < 8000, `after ${took} ms, Monde ${pc.store.Monde}`);
@@ -453,18 +457,27 @@ async function cleared() {
       await booted(page);
       await freeMonde(page, 2);
       await sleep(200);
+      const cleared = Date.now();
+      const noticesBefore = (await page.evaluate(() => window.morvalon.notices)).length;
       await way.clear(page);
       const said = await page.waitForFunction(() => /Speicher geleert/.test(document.getElementById('notice-text').textContent) &&
                                              !document.getElementById('notice').hidden, { timeout: 8000 }).then(() => true, () => false);
+      const saidMs = Date.now() - cleared;
       const held = await d.saveHolds(page, 'Monde');
+      const rewrite = (await page.evaluate(() => window.morvalon.syncLog())).filter((e) => e.why === 'the storage came back' && e.ok).pop();
+      (figures.cleared = figures.cleared || {})[way.name] = { saidMs, rewriteMs: rewrite && Math.round((rewrite.done - rewrite.at) * 10) / 10,
+                                                             bytes: rewrite && rewrite.bytes };
+      console.log(`# ${way.name}: said ${saidMs} ms after it, the whole save (${rewrite && rewrite.bytes} bytes) written again in ${rewrite && (rewrite.done - rewrite.at).toFixed(1)} ms`);
       const b = await bar(page);
       check(`${way.name}: the save is written again at once and the page says so`, said && held,
             `${said ? `"${b && b.text}"` : 'nothing said'}; ${held ? 'in IndexedDB again' : 'not in IndexedDB'}`);
       await page.screenshot({ path: path.join(opts.work, `storage-cleared-${way.viewport.isMobile ? 'phone' : 'tall'}.png`) });
       const english = /connection|closing|error|exception|database/i;
+      const said1 = (await page.evaluate(() => window.morvalon.notices)).slice(noticesBefore);
       check(`${way.name}: one short German line, at least 14 px, covering no button of the menu`,
-            b && b.px >= 14 && b.h <= 48 && b.covers.length === 0 && !english.test(b.text) && b.text.length <= 80,
-            b ? `${b.px} px, ${Math.round(b.w)}x${Math.round(b.h)} at ${Math.round(b.x)},${Math.round(b.y)}; covers ${b.covers.join(', ') || 'nothing'}` : 'no bar');
+            b && b.px >= 14 && b.h <= 48 && b.covers.length === 0 && !english.test(b.text) && b.text.length <= 80 && said1.length === 1,
+            b ? `${b.px} px, ${Math.round(b.w)}x${Math.round(b.h)} at ${Math.round(b.x)},${Math.round(b.y)}; covers ${b.covers.join(', ') || 'nothing'}; ` +
+                `said: ${said1.join(' | ')}` : 'no bar');
       const details = page.consoleLines.filter((l) => /storage went/.test(l));
       check(`${way.name}: the details go to the console`, details.length > 0, details[0]);
       await freeMonde(page, 1);

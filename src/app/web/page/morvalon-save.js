@@ -192,7 +192,6 @@
     var self = this;
     if (self.opening) return;
     self.opening = true;
-    self.openedAt = Date.now();
     var req;
     try {
       req = window.indexedDB.open(self.home, VERSION);
@@ -210,6 +209,7 @@
     };
     req.onsuccess = function () {
       self.opening = false;
+      self.tries = 0;
       var db = self.db = req.result;
       db.onclose = function () {
         // forced: the site's data was cleared, or the browser shut the storage
@@ -230,9 +230,17 @@
     req.onerror = function (e) {
       self.opening = false;
       e.preventDefault();
-      self.failed('open', req.error);
-      if (orElse) orElse();
-      else setTimeout(function () { if (!self.db && !self.stopped) self.open(); }, 2000);
+      if (orElse) {
+        self.failed('open', req.error);
+        orElse();
+        return;
+      }
+      // the storage is still being cleared: tried again soon, then less often; said only when it
+      // does not come back within a second or two
+      var tries = self.tries = (self.tries || 0) + 1;
+      if (tries > 4) self.failed('open', req.error);
+      else self.log('IndexedDB cannot be opened yet (' + (req.error && req.error.message) + '): trying again');
+      setTimeout(function () { if (!self.db && !self.stopped) self.open(); }, Math.min(2000, 100 * Math.pow(2, tries)));
     };
     req.onblocked = function () {
       self.log('opening IndexedDB waits for another connection to close');
@@ -248,8 +256,9 @@
     this.cameBack = true;
     this.pending = this.pending || { why: 'the storage came back', options: { urgent: true } };
     var self = this;
-    // a storage that fails again at once is not opened in a tight loop
-    var wait = Date.now() - (this.openedAt || 0) < 2000 ? 2000 : 0;
+    // a storage that goes again right after it came back is not opened in a tight loop
+    var wait = this.lastGone && Date.now() - this.lastGone < 2000 ? 2000 : 0;
+    this.lastGone = Date.now();
     setTimeout(function () { if (!self.db && !self.stopped) self.open(); }, wait);
   };
 
