@@ -186,8 +186,7 @@
   function storageMissing(why) {
     state.storage = 'memory';
     console.error('morvalon: no storage: ' + why);
-    notice('Dein Browser gibt dieser Seite keinen dauerhaften Speicher (zum Beispiel im privaten Modus): ' +
-           'dein Fortschritt geht beim Schließen verloren.');
+    notice('Dieser Browser gibt keinen dauerhaften Speicher (privater Modus?): dein Fortschritt geht beim Schließen verloren.');
   }
 
   // Writes what changed in the home folder to IndexedDB, the transaction opened before this
@@ -417,8 +416,12 @@
       ended: function () {
         el('ended').hidden = false;
         el('ended-again').focus();
-        // the game has quit and its last write was asked for: once it is there, another tab may play
-        sync('the game ended', function () { if (claim) claim.letGo(); });
+        // the game has quit and its last write was asked for: once it is there, this tab writes
+        // no more and another one may play ("Weiterspielen" reloads and asks for the game again)
+        sync('the game ended', function () {
+          if (writer) writer.stop();
+          if (claim) claim.letGo();
+        });
       },
       askNotifications: askNotifications
     }

@@ -35,10 +35,11 @@
 
   // --- one game per profile ---------------------------------------------------------------
 
-  // claim(ui, granted): granted() once this tab holds the game. ui.elsewhere(play) shows that
-  // another tab plays (play(): the player chose "Hier spielen"); ui.waiting() while that tab is
-  // asked; ui.granted() when the lock came; ui.lost() when another tab took the game from this
-  // one. handOver(done) is called when another tab asks for the game: save, stop, then done().
+  // new Claim({ui, handOver, me, log}).start(granted): granted() once this tab holds the game.
+  // ui.elsewhere(play) shows that another tab plays (play(): the player chose "Hier spielen");
+  // ui.waiting() while that tab is asked; ui.granted() when the lock came; ui.lost() when another
+  // tab took the game from this one. handOver(done) is called when another tab asks for the
+  // game: stop, write everything, then done(). me names this tab, log(line) is the console's.
   function Claim(options) {
     this.ui = options.ui;
     this.handOver = options.handOver;
@@ -319,6 +320,8 @@
     if (done) self.waiting.push(done);
     if (self.stopped) return self.settle();
     if (!self.db) {
+      // one write follows once a connection is open: durable if any of those asked for was
+      if (self.pending && self.pending.options.urgent) options.urgent = true;
       self.pending = { why: why, options: options };
       if (!self.opening) self.open();
       return;
