@@ -261,14 +261,17 @@ async function kept() {
 async function counts(browser) {
   const page = await d.openPage(opts, browser, '');
   await booted(page);
-  await intoLevel1(page);
-  await sleep(5000);
+  await intoLevel1(page);  // straight on, it flies some 12 s
+  await sleep(8000);
   const log = (await page.evaluate(() => window.morvalon.syncLog())).filter((e) => e.why === 'every second' && e.ok);
   const gaps = log.slice(1).map((e, i) => e.at - log[i].at);
   const longest = Math.max(...gaps);
   const slowest = Math.max(...log.map((e) => e.done - e.at));
-  figures.counts = { writes: log.length, longestGapMs: Math.round(longest), slowestWriteMs: Math.round(slowest * 10) / 10 };
-  console.log(`# counts in a run: written every ${gaps.map((g) => g.toFixed(0)).join(', ')} ms, each in IndexedDB within ${slowest.toFixed(1)} ms`);
+  const cost = Math.max(...log.map((e) => e.cost));
+  figures.counts = { writes: log.length, longestGapMs: Math.round(longest), slowestWriteMs: Math.round(slowest * 10) / 10,
+                     mostPageMs: Math.round(cost * 100) / 100, largestBytes: Math.max(...log.map((e) => e.bytes)) };
+  console.log(`# counts in a run: written every ${gaps.map((g) => g.toFixed(0)).join(', ')} ms, each in IndexedDB within ${slowest.toFixed(1)} ms, ` +
+              `the page's own part at most ${cost.toFixed(2)} ms (${figures.counts.largestBytes} bytes)`);
   check('a run\'s counts (score, XP) reach IndexedDB at least every second', log.length >= 3 && longest < 1150,
         `${log.length} writes, the longest gap ${longest.toFixed(0)} ms`);
   await page.close();

@@ -164,7 +164,7 @@
     this.inFlight = 0;
     this.waiting = [];       // done() callbacks until nothing is in flight
     this.pending = null;     // a sync asked for while no connection was open
-    this.log_ = [];          // the last syncs, for the page's tests: {why, at, done, commits, files, bytes}
+    this.log_ = [];          // the last writes, for the page's tests: {why, at, done, commits, files, bytes, cost, ok}
   }
 
   // Before the files are read: this tab's name goes into the database as the save's owner, so a
@@ -326,6 +326,7 @@
       if (!self.opening) self.open();
       return;
     }
+    var at = performance.now();
     var now = self.snapshot();
     var stamp = Date.now();
     var puts = [], dels = [];
@@ -345,7 +346,7 @@
       self.gone(String(e && e.message || e));
       return;
     }
-    var entry = { why: why, at: performance.now(), done: null, commits: options.commits, files: puts.length + dels.length, bytes: 0, ok: null };
+    var entry = { why: why, at: at, done: null, commits: options.commits, files: puts.length + dels.length, bytes: 0, cost: 0, ok: null };
     self.log_.push(entry);
     if (self.log_.length > 200) self.log_.shift();
     var check = !options.closing && !self.rewrite;
@@ -386,6 +387,7 @@
       self.rewrite = false;
     }
     entry.bytes = bytes;
+    entry.cost = performance.now() - entry.at;  // the page's own time: the copies and the requests
     if (!check && tx.commit) tx.commit();
     self.inFlight++;
     var cameBack = self.cameBack;
