@@ -19,7 +19,7 @@ namespace mv {
 
 namespace {
 
-enum class Flag { Headless, Script, Window, Effects, Save, Seed, Assets, Log, DescribeScenes, DescribeCommands, Version, Help };
+enum class Flag { Headless, Script, Window, Effects, Shots, Save, Seed, Assets, Log, DescribeScenes, DescribeCommands, Version, Help };
 
 /// One flag: how it is written, the value it takes and what it does. The parser, --help and the
 /// manual page (made from --help by the build) all come from these rows.
@@ -42,6 +42,9 @@ const FlagRow kFlags[] = {
      .pageHelp = ""},
     {.flag = Flag::Effects, .name = "--effects",
      .help = "with --script: play the effects the frames ask for, aged with them and drawn into shots"},
+    {.flag = Flag::Shots, .name = "--shots", .value = "DIR", .needs = "a folder",
+     .help = "with --script: the only folder `shot` writes pictures into (default: the working folder)",
+     .pageHelp = "with --script: the only folder `shot` writes pictures into (the page gives /shots)"},
     {.flag = Flag::Save, .name = "--save", .value = "PATH", .needs = "a path",
      .help = "the save file (default: $XDG_DATA_HOME/morvalon/save.db; a script: a fresh one)",
      .pageHelp = "the save file (default: the one kept in the browser; a script: a fresh one)"},
@@ -108,6 +111,7 @@ CommandLine readCommandLine(int argc, char** argv, std::filesystem::path assets)
       case Flag::Script: c.script = v; break;
       case Flag::Window: c.window = true; break;
       case Flag::Effects: c.options.effects = true; break;
+      case Flag::Shots: c.options.shots = v; break;
       case Flag::Save: c.options.save = v; break;
       case Flag::Assets: c.options.assets = v; break;
       case Flag::Log: c.options.logFile = v; break;
@@ -131,10 +135,11 @@ std::string versionLine() { return std::string("morvalon ") + programVersion(); 
 void printUsage(std::ostream& out, FrontEnd front) {
   if (front == FrontEnd::Page) {
     out << "usage: morvalon [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n"
-        << "       morvalon --headless --script FILE|- [--effects] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
+        << "       morvalon --headless --script FILE|- [--effects] [--shots DIR] [--save PATH] [--seed N] [--assets DIR] [--log FILE]\n";
   } else {
     out << "usage: morvalon [--assets DIR] [--save PATH] [--seed N] [--log FILE]\n"
-        << "       morvalon --headless --script FILE|- [--window] [--effects] [--save PATH] [--seed N] [--assets DIR] "
+        << "       morvalon --headless --script FILE|- [--window] [--effects] [--shots DIR] [--save PATH] [--seed N] "
+           "[--assets DIR] "
            "[--log FILE]\n";
   }
   out << "       morvalon --describe-scenes [--assets DIR]\n"

@@ -18,6 +18,8 @@ struct ProgramOptions {
   /// A scenario script's frames play the effects they ask for (the runner's --effects): their
   /// cues are taken, the effects aged and drawn into shots. Off, nothing listens for cues.
   bool effects = false;
+  /// The only folder a script's `shot` writes into (the runner's --shots); none: the working folder.
+  std::optional<std::filesystem::path> shots;
 };
 
 }  // namespace mv

@@ -1,6 +1,8 @@
 // ScenarioRunner.cpp — the commands and values of scenario scripts.
 #include "app/ScenarioRunner.h"
 
+#include "app/ShotFolder.h"
+
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Navigation.h"
@@ -310,7 +312,8 @@ std::span<const RunnerCommand> ScenarioRunner::commands() {
       {"seed", "seed N", 1, 1, "reseed the random source", &R::seedCommand},
       {"shot", "shot FILE.png", 1, 1,
        "draw the current frame at 540×960 with the software renderer into a PNG (no display needed; see "
-       "`scripts/screenshots.sh`)",
+       "`scripts/screenshots.sh`), inside the pictures' folder (`--shots DIR`, else the working folder): a FILE "
+       "outside it (`..`, an absolute path elsewhere) is refused, a script error",
        &R::shotCommand},
       {"print", "print …", 0, any, "print one of the values below", &R::printCommand},
       {"expect", "expect VALUE... = EXPECTED | expect log \"TEXT\" | expect nolog \"TEXT\"", 0, any,
@@ -388,6 +391,9 @@ void ScenarioRunner::expectCommand(const ScriptLine& l) {
 void ScenarioRunner::shotCommand(const ScriptLine& l) {
   const auto& w = l.words;
   World& wd = world();
+  std::string err;
+  const std::filesystem::path file = shotPath(options_.shots.value_or(std::filesystem::path()), w[1], err);
+  if (file.empty()) fail(err);
   // Scripts that take pictures keep a renderer from now on (and from each later boot), so
   // trails have a history; scripts that never do pay nothing for drawing in their frames.
   takesShots_ = true;
@@ -396,8 +402,7 @@ void ScenarioRunner::shotCommand(const ScriptLine& l) {
   Canvas canvas(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
   renderer_->setMuted(game_->preferences().values().muted);  // the settings' "Ton", as a window shows it
   renderer_->draw(wd, canvas, 0.0f);
-  std::string err;
-  if (!writePng(canvas, w[1], err)) fail(err);
+  if (!writePng(canvas, file, err)) fail(err);
   out_ << "shot " << w[1] << '\n';
 }
 

@@ -22,7 +22,7 @@ help_ok() {
   [ "$(head -n 1 "$dir/out")" = "morvalon $version - steer your planet through space: a 2D arcade game" ] ||
     { fail "the help does not begin with the version"; return 1; }
   grep -q '^usage: morvalon ' "$dir/out" || { fail "the help has no usage"; return 1; }
-  for flag in --headless --script --window --effects --save --seed --assets --log --describe-scenes --describe-commands \
+  for flag in --headless --script --window --effects --shots --save --seed --assets --log --describe-scenes --describe-commands \
               --version --help -h; do
     grep -Eq "^  (-h, )?$flag( |,|$)" "$dir/out" || { fail "the help has no line for $flag"; return 1; }
   done
@@ -71,6 +71,7 @@ script without its file | 2    |                  | morvalon: --script needs a f
 save without its path   | 2    |                  | morvalon: --save needs a path                    | --save
 assets without a folder | 2    |                  | morvalon: --assets needs a folder                | --assets
 log without its file    | 2    |                  | morvalon: --log needs a file                     | --log
+shots without a folder  | 2    |                  | morvalon: --shots needs a folder                 | --headless --shots
 seed not a number       | 2    |                  | morvalon: --seed needs a number                  | --seed abc
 seed with letters after | 2    |                  | morvalon: --seed needs a number                  | --seed 12abc
 seed below zero         | 2    |                  | morvalon: --seed needs a number                  | --seed -1

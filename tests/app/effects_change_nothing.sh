@@ -37,8 +37,8 @@ frames 14
 expect count Enemy(Clone) = 0
 shot $dir/kill.png
 SCRIPT
-"$bin" --headless --script "$dir/kill.txt" --assets "$assets" >"$dir/off" 2>&1 && mv "$dir/kill.png" "$dir/plain.png"
-"$bin" --headless --effects --script "$dir/kill.txt" --assets "$assets" >"$dir/on" 2>&1
+"$bin" --headless --script "$dir/kill.txt" --shots "$dir" --assets "$assets" >"$dir/off" 2>&1 && mv "$dir/kill.png" "$dir/plain.png"
+"$bin" --headless --effects --script "$dir/kill.txt" --shots "$dir" --assets "$assets" >"$dir/on" 2>&1
 if [ ! -s "$dir/plain.png" ] || [ ! -s "$dir/kill.png" ]; then
   echo "FAIL the kill's pictures were not taken"; cat "$dir/off" "$dir/on"; failed=$((failed + 1))
 elif cmp -s "$dir/plain.png" "$dir/kill.png"; then

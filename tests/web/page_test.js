@@ -199,10 +199,10 @@ async function difference(page, pngA, pngB, tolerance) {
 
 async function game(browser) {
   // the headless renderer's picture of the menu, from the page's own runner
-  const shotPage = await openPage(browser, `?script=${encodeURIComponent('boot\nframes 2\nshot /tmp/menu.png\nquit\n')}`);
+  const shotPage = await openPage(browser, `?script=${encodeURIComponent('boot\nframes 2\nshot menu.png\nquit\n')}`);
   await shotPage.waitForFunction('document.title === "done"', { timeout: 60000 });
   const reference = await shotPage.evaluate(() => {
-    const bytes = Module.FS.readFile('/tmp/menu.png');
+    const bytes = Module.FS.readFile('/shots/menu.png');  // the runner's pictures' folder
     let s = '';
     for (let i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
     return btoa(s);
@@ -390,7 +390,7 @@ async function saves() {
   await page.evaluate(() => {
     const sync = window.pageSync = Module.page.sync;
     window.heldSyncs = [];
-    Module.page.sync = (why) => (why === 'every few seconds' ? window.heldSyncs.push(why) : sync(why));
+    Module.page.sync = (why, commits) => (why === 'every second' ? window.heldSyncs.push(why) : sync(why, commits));
   });
   const storedBefore = await storageHolds(page, 'Skin2');
   const tapped = Date.now();
@@ -421,16 +421,30 @@ async function saves() {
         `${JSON.stringify(p.store)} ${p.labels.Skin2Kaufen}`);
 
   // a stored save that cannot be read is moved aside with a message, and the game plays on; the
-  // file is damaged from a runner's page, where the game and its store are not running
+  // record is damaged in IndexedDB itself, from a runner's page (which neither plays nor touches
+  // the player's storage)
   await browser.close();
   browser = await launch(profile);
-  page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}&save=damage`);
+  page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}`);
   await page.waitForFunction('document.title === "done"', { timeout: 30000 });
-  await page.evaluate(() => new Promise((done) => {
-    const dir = '/home/web_user/.local/share/morvalon/';
-    for (const f of Module.FS.readdir(dir)) if (/^save\.db-(wal|shm)$/.test(f)) Module.FS.unlink(dir + f);
-    Module.FS.writeFile(dir + 'save.db', 'this is no save store, it was damaged'.repeat(200));
-    Module.FS.syncfs(false, done);
+  await page.evaluate(() => new Promise((done, fail) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const files = tx.objectStore('FILE_DATA');
+      const save = '/home/web_user/.local/share/morvalon/save.db';
+      const get = files.get(save);
+      get.onsuccess = () => {
+        files.delete(save + '-wal');
+        files.delete(save + '-shm');
+        const junk = new TextEncoder().encode('this is no save store, it was damaged'.repeat(200));
+        files.put({ timestamp: new Date(), mode: get.result.mode, contents: junk }, save);
+      };
+      tx.oncomplete = () => { db.close(); done(); };
+      tx.onabort = () => { db.close(); fail(tx.error); };
+    };
   }));
   await browser.close();
   browser = await launch(profile);

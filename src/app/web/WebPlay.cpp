@@ -1,14 +1,19 @@
 // WebPlay.cpp — the game in a web page. The page (page/morvalon-page.js) mounts the browser's
 // storage under the home folder before the program starts, so the save store, the reminders'
 // table and the window's remembered mute switch are the desktop's files in the desktop's places;
-// this file tells the page when they must reach the storage:
-//   - after every frame whose transaction changed a durable key (a purchase, a reward, a
-//     selection), at once;
-//   - after frames that changed only counts, at most every few seconds;
+// this file tells the page when they must reach the storage (the page writes them to IndexedDB
+// in that same call, page/morvalon-save.js):
+//   - in the frame of a change the player must never lose: a durable key changed (a purchase, a
+//     reward, a selection, a level unlocked, a code redeemed), a button was pressed, a scene was
+//     loaded, or time stopped (a game over, the pause) — and in the two frames after it, where
+//     the wallet writes the Monde such a press changed;
+//   - after frames that changed only counts, at most every second;
 //   - when the page is hidden or left (the page asks: morvalon_page_hidden), after the run is
 //     paused and the store flushed;
 //   - when the game ends (the quit button), after its clean quit.
-// The browser paces the frames (requestAnimationFrame); each one is the window's step().
+// What the desktop saves, and when, is the same: only the page's copy to the browser's storage
+// is timed here. The browser paces the frames (requestAnimationFrame); each one is the
+// window's step().
 #include "app/web/WebPlay.h"
 
 #include <emscripten.h>
@@ -39,8 +44,8 @@ namespace mv {
 namespace {
 
 // The page's side (Module.page in page/morvalon-page.js); each is a no-op without a page.
-EM_JS(void, mv_page_sync, (const char* why), {
-  if (Module["page"]) Module["page"].sync(UTF8ToString(why));
+EM_JS(void, mv_page_sync, (const char* why, double commits), {
+  if (Module["page"]) Module["page"].sync(UTF8ToString(why), commits);
 });
 EM_JS(void, mv_page_first_frame, (), {
   if (Module["page"]) Module["page"].firstFrame();
@@ -58,7 +63,11 @@ EM_JS(int, mv_page_notifications_possible, (), {
 });
 
 /// Counts-only frames reach the storage at most this often.
-constexpr double kSyncEveryMs = 3000.0;
+constexpr double kSyncEveryMs = 1000.0;
+/// After a press, a scene load or time stopping, the changes of this many more frames reach the
+/// storage at once: a shop's operation changes the wallet's field, which the wallet writes to
+/// the store in its own update, in that frame or the next.
+constexpr int kFramesAfterAnEvent = 2;
 /// The frame times kept for the page's figures (about ten seconds of the current scene).
 constexpr std::size_t kFrameTimes = 600;
 
@@ -95,26 +104,68 @@ struct Page {
   bool askedNotifications = false;
   bool remindersSeen = true;  // the reminders switch at the last frame
   bool ended = false;
+  bool stopped = false;  // another tab plays the game now: no frame, no press, no save from here
   uint64_t syncedSeen = 0;  // the store's synced transactions at the last sync
   uint64_t savedSeen = 0;   // its saved commit then
   double lastSync = 0;
+  // what the last frame showed, to tell the frames in which the player did something
+  uint64_t pressesSeen = 0;   // the presses of every button in the scene
+  std::string sceneSeen;
+  bool timeRanSeen = true;    // time scale above 0
+  int urgentFrames = 0;       // frames left whose changes reach the storage at once
 };
 
 Page* page = nullptr;  // lives as long as the page: the browser's frames call into it
 
-/// Tells the page to put the files on its storage: now after a durable frame, else when the
-/// last sync is a few seconds old.
+/// The presses of every button shown in the scene: a change from one frame to the next is a
+/// press (or a new scene, whose buttons start at none).
+uint64_t buttonPresses(World& w) {
+  uint64_t n = 0;
+  for (GameObject* o : w.objectsOfType(w.registry().find<Button>()))
+    if (const Button* b = o->getComponent<Button>()) n += b->presses();
+  return n;
+}
+
+/// What happened in this frame that must reach the storage at once, or null: a press, a scene
+/// loaded, time stopped (a game over, the pause).
+const char* eventOfThisFrame() {
+  World& w = page->game->world();
+  const char* why = nullptr;
+  if (const uint64_t presses = buttonPresses(w); presses != page->pressesSeen) {
+    page->pressesSeen = presses;
+    why = "a press";
+  }
+  if (w.sceneName() != page->sceneSeen) {
+    page->sceneSeen = w.sceneName();
+    why = "a scene loaded";
+  }
+  if (const bool runs = w.time().timeScale() > 0.0f; runs != page->timeRanSeen) {
+    page->timeRanSeen = runs;
+    if (!runs) why = "time stopped";
+  }
+  return why;
+}
+
+/// Tells the page to put the files on its storage: now after a durable frame or an event (and
+/// the frames just after it), else when the last sync is a second old.
 void keepSaved(bool now, const char* why) {
   if (!page->game->running()) return;
+  const char* event = eventOfThisFrame();
+  if (event) page->urgentFrames = kFramesAfterAnEvent + 1;
   const SaveFigures f = page->game->store().figures();
   const double t = emscripten_get_now();
   const bool durable = f.syncedTransactions != page->syncedSeen;
-  const bool counts = f.savedCommit != page->savedSeen && t - page->lastSync >= kSyncEveryMs;
-  if (!now && !durable && !counts) return;
+  const bool changed = f.savedCommit != page->savedSeen;
+  const bool urgent = changed && page->urgentFrames > 0;
+  if (page->urgentFrames > 0) --page->urgentFrames;
+  const bool counts = changed && t - page->lastSync >= kSyncEveryMs;
+  if (!now && !durable && !urgent && !counts) return;
   page->syncedSeen = f.syncedTransactions;
   page->savedSeen = f.savedCommit;
   page->lastSync = t;
-  mv_page_sync(durable ? "durable" : why);
+  // the page commits a hidden page's write at once: its reason stays "hidden" whatever changed
+  mv_page_sync(now ? why : durable ? "durable" : urgent ? (event ? event : "after an event") : why,
+               static_cast<double>(page->game->store().commitCount()));
 }
 
 void askNotificationsOnce() {
@@ -149,13 +200,14 @@ void end() {
   emscripten_cancel_main_loop();
   // reminders on and the browser never asked: "Beenden", the player's own press, asks it
   if (page->game->preferences().values().reminders) askNotificationsOnce();
+  const double commits = static_cast<double>(page->game->store().commitCount());
   page->game->quit();  // commits, closes the store, schedules the reminders
-  mv_page_sync("quit");
+  mv_page_sync("quit", commits + 1);
   mv_page_ended();
 }
 
 void frame() {
-  if (!page || page->ended) return;
+  if (!page || page->ended || page->stopped) return;
   const double t0 = emscripten_get_now();
   const bool alive = page->window->step();
   const double ms = emscripten_get_now() - t0;
@@ -178,7 +230,7 @@ void frame() {
     page->firstFrameSaid = true;
     mv_page_first_frame();
   }
-  keepSaved(false, "every few seconds");
+  keepSaved(false, "every second");
 }
 
 }  // namespace
@@ -207,6 +259,9 @@ int playInPage(const ProgramOptions& options, std::ostream& out) {
   page->syncedSeen = f.syncedTransactions;
   page->savedSeen = f.savedCommit;
   page->lastSync = emscripten_get_now();
+  page->pressesSeen = buttonPresses(page->game->world());
+  page->sceneSeen = page->game->world().sceneName();
+  page->timeRanSeen = page->game->world().time().timeScale() > 0.0f;
   // requestAnimationFrame; this never returns (main() is unwound, the page lives on)
   emscripten_set_main_loop(frame, 0, 1);
   return 0;
@@ -221,7 +276,7 @@ extern "C" {
 /// The browser's back (a phone's back gesture, the back button): as Escape. 0 when there was
 /// nowhere to go back to (the main panel): then the browser's back is the browser's.
 EMSCRIPTEN_KEEPALIVE int morvalon_page_back() {
-  if (!page || page->ended || !page->game->running()) return 0;
+  if (!page || page->ended || page->stopped || !page->game->running()) return 0;
   return page->window->back() ? 1 : 0;
 }
 
@@ -229,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE int morvalon_page_back() {
 /// Hidden: what is held is let go, a run pauses, and the store has written everything, so the
 /// page's sync that follows takes it all.
 EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
-  if (!page || page->ended || !page->game->running()) return;
+  if (!page || page->ended || page->stopped || !page->game->running()) return;
   if (!hidden) {
     page->window->redraw();
     return;
@@ -241,12 +296,28 @@ EMSCRIPTEN_KEEPALIVE void morvalon_page_hidden(int hidden) {
   mv::keepSaved(true, "hidden");
 }
 
+/// Another tab of the game takes over: what is held is let go, a run pauses, the store has
+/// written everything, and no frame runs from now on (the browser's frames still come and return
+/// at once: with the loop paused or cancelled, Emscripten would end the program and tear down
+/// what the page still shows). The page then writes the files to the storage one last time and
+/// lets the other tab have them; this tab's game never goes on (the page reloads to take it
+/// back, from what the other tab saved).
+EMSCRIPTEN_KEEPALIVE void morvalon_page_stop() {
+  if (!page || page->ended || page->stopped || !page->game->running()) return;
+  page->window->letGo();
+  page->window->pauseRun();
+  page->game->store().commit();
+  page->game->store().flush();
+  page->stopped = true;
+}
+
 /// A finger lifted at (x, y), CSS pixels of the canvas: whether a text entry lies there, and its
 /// text — {"entry":true,"text":"…"} or {"entry":false}. The page then opens the phone's keyboard
 /// in that same touch (browsers open it only within one).
 EMSCRIPTEN_KEEPALIVE const char* morvalon_page_entry_at(float x, float y) {
   static std::string out;
-  mv::GameObject* o = page && !page->ended && page->game->running() ? page->window->textEntryAt({x, y}) : nullptr;
+  mv::GameObject* o =
+      page && !page->ended && !page->stopped && page->game->running() ? page->window->textEntryAt({x, y}) : nullptr;
   const mv::Text* t = o ? o->getComponent<mv::Text>() : nullptr;
   out = t ? "{\"entry\":true,\"text\":" + mv::jsonText(t->text) + "}" : "{\"entry\":false}";
   return out.c_str();
@@ -254,18 +325,20 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_entry_at(float x, float y) {
 
 /// What the phone's keyboard has typed into the entry that has the keyboard, all of it.
 EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_text(const char* text) {
-  if (page && !page->ended && page->game->running()) page->window->replaceTyped(text ? text : "");
+  if (page && !page->ended && !page->stopped && page->game->running()) page->window->replaceTyped(text ? text : "");
 }
 
 /// Enter on the phone's keyboard: what Enter does in the entry that has the keyboard (its own
 /// button, the code's "Einlösen").
 EMSCRIPTEN_KEEPALIVE void morvalon_page_entry_submit() {
-  if (page && !page->ended && page->game->running()) page->window->submitTyped();
+  if (page && !page->ended && !page->stopped && page->game->running()) page->window->submitTyped();
 }
 
 /// What the page's tests read: the scene, the frames and their times, where the player, the
-/// steering pads, every showing button and text entry are (in CSS pixels of the canvas), the
-/// label texts of `labels` and the stored values of `keys` (both comma-separated names). Boxes
+/// steering pads, every showing button and text entry are and where the play area lies ("play":
+/// its left, top, right and bottom; all in CSS pixels of the canvas), the label texts of
+/// `labels`, the stored values of `keys` (both comma-separated names) and how many of the store's
+/// commits carried a change ("commits"). Boxes
 /// are [centre x, centre y, width, height]: each showing button's as laid out ("buttons" by
 /// name; "shown" one by one with its path, whether it is locked and whether it is below a
 /// modal panel, where no press reaches it), the pads' as a finger presses them ("padBoxes"),
@@ -280,7 +353,10 @@ EMSCRIPTEN_KEEPALIVE const char* morvalon_page_probe(const char* keys, const cha
   mv::World& w = page->game->world();
   std::ostringstream j;
   j << "{\"running\":true,\"scene\":" << mv::jsonText(w.sceneName()) << ",\"frames\":" << page->frames
-    << ",\"presented\":" << page->window->presentedFrames();
+    << ",\"presented\":" << page->window->presentedFrames() << ",\"commits\":" << page->game->store().commitCount();
+  const mv::Vec2 topLeft = page->window->windowPoint({-mv::kReferenceWidth / 2, mv::kReferenceHeight / 2});
+  const mv::Vec2 bottomRight = page->window->windowPoint({mv::kReferenceWidth / 2, -mv::kReferenceHeight / 2});
+  j << ",\"play\":[" << topLeft.x << "," << topLeft.y << "," << bottomRight.x << "," << bottomRight.y << "]";
   std::vector<float> t = page->frameMs;
   std::sort(t.begin(), t.end());
   auto at = [&](double q) { return t.empty() ? 0.0 : t[std::min(t.size() - 1, static_cast<std::size_t>(q * t.size()))]; };

@@ -372,6 +372,7 @@ TEST(RunnerShot, WritesThePictureOrSaysWhyNot) {
   RunnerOptions o;
   o.assets = MORVALON_TEST_ASSETS;
   o.save = dir.path() / "save.db";
+  o.shots = dir.path();
   ScenarioRunner runner(o, out);
   const std::string shot = (dir.path() / "menu.png").string();
   EXPECT_FALSE(runner.runLine("shot " + shot, 1)) << "no game yet";

@@ -6,19 +6,26 @@
 //                                  <pre id="runner-output">, and document.title becomes "done"
 //                                  when it ends (window.morvalon.exitCode holds its status).
 //                                  NAME is a save slot kept in the browser (letters, digits,
-//                                  '-' and '_', up to 64), N a number.
+//                                  '-' and '_', up to 64), N a number. A script runs on storage
+//                                  of its own (/runner, its own IndexedDB database), never on
+//                                  the player's, and its pictures go to /shots only.
 //
 // The home folder (/home/web_user) is the browser's IndexedDB through Emscripten's IDBFS: the
-// save store, the reminders and the remembered mute switch live there as on the desktop. It is
-// read before the program starts and written back (FS.syncfs) when the game asks (after a
-// purchase or a reward at once, otherwise every few seconds), when the page is hidden or left,
-// and when the game ends. See docs/reliability.md for what survives a closed tab.
+// save store, the reminders and the remembered mute switch live there as on the desktop. One
+// tab of a browser profile plays at a time (morvalon-save.js); it reads the folder before the
+// program starts and writes it back (morvalon-save.js's writer) when the game asks — in the
+// frame of a purchase, a reward, a selection, a press, a game over, otherwise every second —,
+// when the page is hidden or left, and when the game ends. See docs/reliability.md for what
+// survives a closed tab.
 (function () {
   'use strict';
 
   var HOME = '/home/web_user';
-  var SLOTS = HOME + '/.local/share/morvalon/slots';
+  var RUNNER_HOME = '/runner';   // the runner's own storage: its IndexedDB database has this name
+  var SLOTS = RUNNER_HOME + '/slots';
+  var SHOTS = '/shots';          // the only folder a script's pictures are written to
   var SCRIPT_FILE = '/tmp/scenario.txt';
+  var Save = window.MorvalonSave;
 
   var params = new URLSearchParams(window.location.search);
   var script = params.get('script');
@@ -28,11 +35,14 @@
   // What the page's tests read (and a player's console can).
   var state = window.morvalon = {
     mode: runner ? 'runner' : 'game',
+    tab: Math.random().toString(36).slice(2) + '-' + Date.now().toString(36),  // this tab's name
     bootMs: null,        // from the navigation's start to the first menu frame shown
     exitCode: null,      // the runner's exit status
     storage: 'pending',  // 'indexeddb', 'memory' (not kept) or 'pending'
+    plays: 'pending',    // 'here', 'elsewhere' (another tab has the game), 'asking', 'lost' or 'pending'
     syncs: 0,            // syncs that reached the storage
     syncErrors: 0,
+    syncLog: function () { return writer ? writer.log_.slice() : []; },  // the last syncs: why, when, how much
     notificationsAsked: 0,  // times the browser was asked for notifications (at most once ever)
     reminders: function () { return Object.keys(reminderTimers).length; },  // waiting in this tab
     notices: [],         // every message the page showed
@@ -44,7 +54,10 @@
   // --- messages -------------------------------------------------------------------------------
 
   // A message the player must read: shown in the page and on the console's error stream. A
-  // blocking one (the game cannot run) stands alone in the middle, without a close button.
+  // blocking one (the game cannot run) stands alone in the middle, without a close button; the
+  // others are a slim bar along the top edge, over the wallet's strip where no button lies, and
+  // go after a while (or with their button).
+  var noticeTimer = null;
   function notice(text, blocking) {
     state.notices.push(text);
     console.error('morvalon: ' + text);
@@ -53,7 +66,9 @@
     box.classList.toggle('blocking', !!blocking);
     el('notice-close').hidden = !!blocking;
     box.hidden = false;
+    clearTimeout(noticeTimer);
     if (blocking) el('loading').hidden = true;
+    else noticeTimer = setTimeout(function () { box.hidden = true; }, 12000);
   }
   el('notice-close').addEventListener('click', function () {
     el('notice').hidden = true;
@@ -93,84 +108,184 @@
       document.title = 'done';
       return;
     }
-    args = ['--headless', '--script', SCRIPT_FILE];
+    args = ['--headless', '--script', SCRIPT_FILE, '--shots', SHOTS];
     if (slot !== null) args.push('--save', SLOTS + '/' + slot + '.db');
     if (seed !== null) args.push('--seed', seed);
   }
 
   // --- the browser's storage ----------------------------------------------------------------
 
-  var syncing = false;
-  var syncAgain = false;
-  var syncWaiters = [];
-  var saveProblemSaid = false;
+  var writer = null;
 
-  function mountStorage() {
+  function indexedDBOrNull() {
+    try { return window.indexedDB || null; } catch (e) { return null; }
+  }
+
+  // The player's save: this tab's name goes in as its owner, the files are read in (IDBFS), and
+  // from then on the writer keeps them; done() when the program may start.
+  function mountHome(done) {
     var FS = Module.FS;
-    var idb = null;
-    try { idb = window.indexedDB; } catch (e) { idb = null; }
-    if (!idb) {
+    if (!indexedDBOrNull()) {
       storageMissing('this browser gives the page no IndexedDB');
+      done();
       return;
     }
-    FS.mount(Module.IDBFS, {}, HOME);
-    Module.addRunDependency('morvalon-storage');
+    writer = new Save.Writer({
+      FS: FS, home: HOME, me: state.tab,
+      log: function (line) { console.warn('morvalon: ' + line); },
+      say: function (kind, detail) {
+        if (kind === 'failed') {
+          state.syncErrors++;
+          if (state.storage === 'indexeddb') {
+            console.error('morvalon: the save could not be written to the browser\'s storage: ' + detail);
+            notice('Dein Spielstand kann gerade nicht im Browser gespeichert werden.');
+          }
+        } else if (kind === 'back') {
+          notice('Speicher geleert – dein Spielstand ist wieder gesichert.');
+        } else if (kind === 'working') {
+          notice('Dein Spielstand wird wieder gespeichert.');
+        }
+      },
+      lost: function () { lostTheGame(); }
+    });
+    writer.prepare(function () {
+      FS.mount(Module.IDBFS, {}, HOME);
+      FS.syncfs(true, function (err) {
+        if (err) {
+          // the folder stays a mounted one, but nothing reaches the storage from now on
+          storageMissing(String(err && err.message || err));
+          writer.stop();
+        } else {
+          state.storage = 'indexeddb';
+          writer.begin(Module.IDBFS);
+          if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+        }
+        done();
+      });
+    });
+  }
+
+  // A script's slot: its own folder and database, read before the script and written at its end.
+  function mountRunnerSlots(done) {
+    var FS = Module.FS;
+    if (!indexedDBOrNull()) {
+      storageMissing('this browser gives the page no IndexedDB');
+      done();
+      return;
+    }
+    FS.mkdirTree(RUNNER_HOME);
+    FS.mount(Module.IDBFS, {}, RUNNER_HOME);
     FS.syncfs(true, function (err) {
-      if (err) {
-        // the folder stays a mounted one, but nothing reaches the storage from now on
-        storageMissing(String(err && err.message || err));
-      } else {
-        state.storage = 'indexeddb';
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-      }
+      if (err) storageMissing(String(err && err.message || err));
+      else state.storage = 'indexeddb';
       try { FS.mkdirTree(SLOTS); } catch (e) { /* there already */ }
-      Module.removeRunDependency('morvalon-storage');
+      done();
     });
   }
 
   function storageMissing(why) {
     state.storage = 'memory';
     console.error('morvalon: no storage: ' + why);
-    notice('Dein Browser erlaubt dieser Seite keinen dauerhaften Speicher (zum Beispiel im privaten Modus). ' +
-           'Du kannst spielen, aber dein Fortschritt geht verloren, wenn du die Seite schließt.');
+    notice('Dieser Browser gibt keinen dauerhaften Speicher (privater Modus?): dein Fortschritt geht beim Schließen verloren.');
   }
 
-  // Writes the home folder to IndexedDB; calls overlapping a running one make one more after it.
-  function sync(why, done) {
-    if (done) syncWaiters.push(done);
-    if (state.storage !== 'indexeddb') {
-      var waiting = syncWaiters.splice(0);
-      waiting.forEach(function (f) { f(); });
+  // Writes what changed in the home folder to IndexedDB, the transaction opened before this
+  // returns. Hiding and leaving the page commit it at once; a second or more of counts is asked
+  // to be quick, everything else to be durable. done() once it is there (or failed).
+  function sync(why, done, commits) {
+    if (state.storage !== 'indexeddb' || !writer) {
+      if (done) done();
       return;
     }
-    if (syncing) {
-      syncAgain = true;
-      return;
+    var closing = why === 'hidden' || why === 'left';
+    writer.sync(why, function () {
+      state.syncs = writer.log_.filter(function (e) { return e.ok; }).length;
+      if (done) done();
+    }, { closing: closing, urgent: why !== 'every second', commits: commits });
+  }
+
+  // --- one game per browser profile -----------------------------------------------------------
+
+  // The panel of a tab that does not play: another one has the game, or took it from this one.
+  var tabsPanel = null;
+  function showTabsPanel(title, text, button, press) {
+    if (!tabsPanel) {
+      tabsPanel = document.createElement('div');
+      tabsPanel.id = 'elsewhere';
+      tabsPanel.className = 'panel';
+      tabsPanel.setAttribute('role', 'alertdialog');
+      tabsPanel.innerHTML = '<p class="big"></p><p class="text"></p><button type="button"></button>';
+      document.body.appendChild(tabsPanel);
     }
-    syncing = true;
-    var waiters = syncWaiters.splice(0);
-    Module.FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) {
-        state.syncErrors++;
-        console.error('morvalon: the save could not be written to the browser\'s storage (' + why + '): ' + err);
-        if (!saveProblemSaid) {
-          saveProblemSaid = true;
-          notice('Dein Spielstand konnte nicht im Browser gespeichert werden (' + (err && err.message || err) + '). ' +
-                 'Ist der Speicher voll? Dein Fortschritt seit dem letzten Speichern geht sonst beim Schließen verloren.');
-        }
-      } else {
-        state.syncs++;
-        if (saveProblemSaid) {
-          saveProblemSaid = false;
-          notice('Dein Spielstand wird wieder gespeichert.');
-        }
+    tabsPanel.querySelector('.big').textContent = title;
+    tabsPanel.querySelector('.text').textContent = text;
+    var b = tabsPanel.querySelector('button');
+    b.hidden = !button;
+    b.textContent = button || '';
+    b.onclick = press || null;
+    tabsPanel.hidden = false;
+    if (button) b.focus();
+  }
+
+  var stopped = false;  // another tab plays: nothing from here reaches the game or the storage
+  function stopTheGame() {
+    if (stopped) return;
+    stopped = true;
+    if (Module._morvalon_page_stop) Module._morvalon_page_stop();
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.suspend) ctx.suspend().catch(function () {});
+  }
+
+  function lostTheGame() {
+    stopTheGame();
+    if (writer) writer.stop();
+    state.plays = 'lost';
+    console.error('morvalon: the game is played in another tab now; this one saves nothing any more');
+    showTabsPanel('Morvalon läuft jetzt woanders',
+                  'Das Spiel wird jetzt in einem anderen Tab oder Fenster gespielt und dort gespeichert. ' +
+                  'Hier wird nichts mehr gespeichert.',
+                  'Hier weiterspielen', function () { Save.Claim.takeBackAfterReload(); });
+  }
+
+  var claim = null;
+  var claimed = false;
+  var whenClaimed = [];
+  if (!runner) {
+    claim = new Save.Claim({
+      me: state.tab,
+      log: function (line) { console.warn('morvalon: ' + line); },
+      ui: {
+        elsewhere: function (play) {
+          state.plays = 'elsewhere';
+          console.error('morvalon: the game is open in another tab of this browser');
+          showTabsPanel('Morvalon läuft schon',
+                        'Das Spiel ist schon in einem anderen Tab oder Fenster offen. Gespielt wird immer ' +
+                        'nur an einer Stelle, damit kein Fortschritt verloren geht.',
+                        'Hier spielen', play);
+        },
+        waiting: function () {
+          state.plays = 'asking';
+          showTabsPanel('Einen Moment …', 'Der andere Tab speichert und gibt das Spiel ab.', null, null);
+        },
+        granted: function () {
+          state.plays = 'here';
+          if (tabsPanel) tabsPanel.hidden = true;
+        },
+        lost: lostTheGame
+      },
+      // another tab asks for the game: this one stops, writes everything, then lets go
+      handOver: function (done) {
+        stopTheGame();
+        if (!writer || state.storage !== 'indexeddb') return done();
+        writer.sync('handed over', function () {
+          writer.stop();
+          done();
+        }, { urgent: true });
       }
-      waiters.forEach(function (f) { f(); });
-      if (syncAgain) {
-        syncAgain = false;
-        sync('again');
-      }
+    });
+    claim.start(function () {
+      claimed = true;
+      whenClaimed.splice(0).forEach(function (f) { f(); });
     });
   }
 
@@ -250,8 +365,20 @@
       else if (!text) setLoading(1, 1);
     },
     preRun: [function () {
-      if (runner) Module.FS.writeFile(SCRIPT_FILE, script);
-      if (!runner || params.get('save') !== null) mountStorage();
+      var FS = Module.FS;
+      Module.addRunDependency('morvalon-storage');
+      var ready = function () { Module.removeRunDependency('morvalon-storage'); };
+      if (runner) {
+        FS.writeFile(SCRIPT_FILE, script);
+        FS.mkdirTree(SHOTS);
+        if (params.get('save') !== null) mountRunnerSlots(ready);
+        else ready();
+        return;
+      }
+      // the player's save is read only once this tab has the game
+      var go = function () { mountHome(ready); };
+      if (claimed) go();
+      else whenClaimed.push(go);
     }],
     onRuntimeInitialized: function () {
       setLoading(1, 1);
@@ -259,7 +386,14 @@
     onExit: function (code) {
       state.exitCode = code;
       if (!runner) return;
-      sync('the end of the script', function () { document.title = 'done'; });
+      if (state.storage !== 'indexeddb') {
+        document.title = 'done';
+        return;
+      }
+      Module.FS.syncfs(false, function (err) {
+        if (err) out('ERROR: the save slot could not be kept: ' + (err && err.message || err));
+        document.title = 'done';
+      });
     },
     onAbort: function (what) {
       if (runner) {
@@ -273,7 +407,7 @@
     },
     // the game's calls into the page (WebPlay.cpp)
     page: {
-      sync: function (why) { sync(why); },
+      sync: function (why, commits) { sync(why, null, commits); },
       firstFrame: function () {
         state.bootMs = performance.now();
         el('loading').hidden = true;
@@ -282,6 +416,12 @@
       ended: function () {
         el('ended').hidden = false;
         el('ended-again').focus();
+        // the game has quit and its last write was asked for: once it is there, this tab writes
+        // no more and another one may play ("Weiterspielen" reloads and asks for the game again)
+        sync('the game ended', function () {
+          if (writer) writer.stop();
+          if (claim) claim.letGo();
+        });
       },
       askNotifications: askNotifications
     }
@@ -290,20 +430,26 @@
   if (!runner) {
     // The browser's back (a phone's back gesture): the game's own way back while there is one;
     // on the main panel the browser's back is the browser's.
+    // Only on the main panel, where the game has no way back, does the browser's back leave
+    // the page (and where the game does not play here: loading, another tab has it).
     window.history.pushState({ morvalon: true }, '');
     window.addEventListener('popstate', function () {
       if (!Module._morvalon_page_back) return;
-      if (Module._morvalon_page_back()) window.history.pushState({ morvalon: true }, '');
+      if (!stopped && Module._morvalon_page_back()) window.history.pushState({ morvalon: true }, '');
       else window.history.back();
     });
-    // Hidden (another tab, the home screen, closing): the run pauses and the save is written.
-    var hidden = function (yes) {
-      if (Module._morvalon_page_hidden) Module._morvalon_page_hidden(yes ? 1 : 0);
+    // Hidden (another tab, the home screen, closing): the run pauses and the save is written,
+    // its IndexedDB transaction under way before the handler returns.
+    var hidden = function (yes, why) {
+      if (stopped || !Module._morvalon_page_hidden) return;
+      Module._morvalon_page_hidden(yes ? 1 : 0);
+      if (yes) sync(why);  // what the game's own call left out (it writes only what changed)
     };
-    document.addEventListener('visibilitychange', function () { hidden(document.hidden); });
-    window.addEventListener('pagehide', function () { hidden(true); });
+    document.addEventListener('visibilitychange', function () { hidden(document.hidden, 'hidden'); });
+    window.addEventListener('pagehide', function () { hidden(true, 'left'); });
     // Sound starts with the first press or key: browsers keep audio silent until then.
     var unlock = function () {
+      if (stopped) return;
       var sdl = Module.SDL2;
       var ctx = sdl && sdl.audioContext;
       if (ctx && ctx.state === 'suspended') ctx.resume();
