@@ -743,13 +743,14 @@ cmd_test() {
   log "page tests: $(basename "$browser") $("$browser" --version 2>/dev/null | sed -n 's/.*Chromium \([0-9.]*\).*/\1/p'), puppeteer-core $puppeteer_version, $url"
   local rc=0 t0=$SECONDS test name
   # every tests/web/*_test.js, one after the other (MORVALON_WEB_TESTS="page storage" picks some);
-  # each takes the same arguments and gets a work folder of its own
+  # each takes the same arguments (the URL and the folder it serves, the scenarios) and gets a
+  # work folder of its own
   for test in "$root"/tests/web/*_test.js; do
     name=$(basename "$test" _test.js)
     case " ${MORVALON_WEB_TESTS:-$name} " in *" $name "*) ;; *) continue ;; esac
     log "tests/web/${name}_test.js"
     NODE_PATH=$web/npm/node_modules${NODE_PATH:+:$NODE_PATH} \
-      node "$test" --url "$url" --scenarios "$root/tests/scenarios" \
+      node "$test" --url "$url" --site "$out" --scenarios "$root/tests/scenarios" \
         --work "$web/test/$name" --browser "$browser" ${MORVALON_WEB_TEST_ONLY:+--only "$MORVALON_WEB_TEST_ONLY"} || rc=$?
   done
   log "page tests took $((SECONDS - t0)) s; figures in ${web#"$root"/}/test/*/figures.json"

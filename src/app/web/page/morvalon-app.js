@@ -40,10 +40,16 @@
 
   // --- a phone: fullscreen on the first tap, and upright -------------------------------------
 
-  var phone = window.matchMedia('(pointer: coarse)');
+  // A phone: a finger is the pointer, and its screen is small (the shorter side at most
+  // PHONE_SIDE CSS pixels; a tablet's is 600 and more). The screen, not the window: a small
+  // window on a large touch screen is no phone.
+  var PHONE_SIDE = 540;
+  var coarse = window.matchMedia('(pointer: coarse)');
+  var isPhone = function () { return coarse.matches && Math.min(screen.width, screen.height) <= PHONE_SIDE; };
   var installed = window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)');
 
   // Browsers allow fullscreen only in answer to a press; a finger's press counts when it lifts.
+  // The tap is the game's as well (the first "Spielen" plays).
   var asked = false;
   function fullscreenOnFirstTap() {
     if (asked) return;
@@ -51,7 +57,7 @@
     ['pointerup', 'touchend'].forEach(function (t) { window.removeEventListener(t, fullscreenOnFirstTap, true); });
     var root = document.documentElement;
     var request = root.requestFullscreen || root.webkitRequestFullscreen;
-    if (!phone.matches || installed.matches || !request || document.fullscreenElement) return;
+    if (!isPhone() || installed.matches || !request || document.fullscreenElement) return;
     var asking;
     try {
       asking = request.call(root, { navigationUI: 'hide' });
@@ -66,20 +72,22 @@
   }
   ['pointerup', 'touchend'].forEach(function (t) { window.addEventListener(t, fullscreenOnFirstTap, true); });
 
-  // A phone held sideways (a coarse pointer, wider than tall) gets the hint instead of a play
-  // area a few fingers wide; a desktop window of any shape does not. While it shows, a run pauses
-  // as when the page is hidden, and goes on only with the player's "Fortsetzen".
-  var sideways = window.matchMedia('(pointer: coarse) and (orientation: landscape)');
+  // A phone held sideways (its window wider than tall) gets the hint instead of a play area a
+  // few fingers wide; a desktop window of any shape does not. While it shows, a run pauses as
+  // when the page is hidden, and goes on only with the player's "Fortsetzen".
+  var sideways = window.matchMedia('(orientation: landscape)');
   function turn() {
-    var show = sideways.matches;
+    var show = isPhone() && sideways.matches;
     if (show === app.turnHint) return;
     app.turnHint = show;
     el('turn').hidden = !show;
     var Module = window.Module;
     if (Module && Module._morvalon_page_hidden) Module._morvalon_page_hidden(show ? 1 : 0);
   }
-  if (sideways.addEventListener) sideways.addEventListener('change', turn);
-  else sideways.addListener(turn);
+  [sideways, coarse].forEach(function (q) {
+    if (q.addEventListener) q.addEventListener('change', turn);
+    else q.addListener(turn);
+  });
   window.addEventListener('resize', turn);
   turn();
 })();

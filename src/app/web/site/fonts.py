@@ -183,12 +183,12 @@ def page_texts(folder):
 
 def texts(args):
     """(where, text) of every text the game can show."""
-    yield "what a player types (printable ASCII, German letters)", TYPED
     for folder, reader in ((args.assets, asset_texts), (args.sources, source_texts), (args.page, page_texts)):
         for d in folder or []:
             if not os.path.isdir(d):
                 raise SystemExit(f"fonts.py: no folder {d}")
             yield from reader(d)
+    yield "what a player types (printable ASCII, German letters)", TYPED
 
 
 def characters(args):
