@@ -38,25 +38,30 @@ const webapp = require('./app/webapp');
   fs.mkdirSync(opts.work, { recursive: true });
   figures.work = opts.work;
   const want = (group) => !opts.only || opts.only === group;
+  const t0 = Date.now();
+  const step = async (name, fn) => {
+    console.log(`# ${name} (at ${((Date.now() - t0) / 1000).toFixed(0)} s)`);
+    await fn();
+  };
   let browser = null;
   try {
     if (want('site')) {
-      await site.folder(opts.site);
-      await site.serving(opts.site);
-      await site.fonts(opts.work);
+      await step('the site\'s folder', () => site.folder(opts.site));
+      await step('serve.js', () => site.serving(opts.site));
+      await step('the fonts\' check', () => site.fonts(opts.work));
     }
     browser = await launch(opts.browser, path.join(opts.work, 'profile'));
     if (want('downloads')) {
-      await downloads.progress(browser, opts.url);
-      await downloads.failures(browser, opts.url);
+      await step('the progress bar', () => downloads.progress(browser, opts.url));
+      await step('failed downloads', () => downloads.failures(browser, opts.url));
     }
     if (want('app')) {
-      await webapp.manifest(browser, opts.url);
-      await webapp.visits(opts.browser, opts.site, opts.work);
-      await webapp.boots(browser, opts.url);
-      await webapp.phoneFrames(browser, opts.url);
+      await step('the manifest', () => webapp.manifest(browser, opts.url));
+      await step('the visits', () => webapp.visits(opts.browser, opts.site, opts.work));
+      await step('boots', () => webapp.boots(browser, opts.url));
+      await step('the phone\'s run frame', () => webapp.phoneFrames(browser, opts.url));
     }
-    if (want('phone')) await webapp.phone(browser, opts.url);
+    if (want('phone')) await step('a phone', () => webapp.phone(browser, opts.url));
   } catch (e) {
     check('the web app tests ran to their end', false, e.stack);
   } finally {

@@ -117,7 +117,7 @@ async function progress(browser, url) {
   const line = await throttle(browser, page, SLOW_LINE);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
   await booted(page, 60000);
-  line.done();
+  await line.done();
   const seen = await page.evaluate(() => ({
     steps: window.barSteps,
     ends: Object.fromEntries(performance.getEntriesByType('resource')

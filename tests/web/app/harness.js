@@ -50,7 +50,7 @@ async function startServer(folder, port) {
   server.port = Number(new URL(server.url).port);
   server.bytes = () => server.requests.reduce((n, r) => n + r.bytes, 0);
   server.stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null) return resolve();
+    if (child.exitCode !== null || child.signalCode !== null) return resolve();  // stopped already
     child.on('exit', () => resolve());
     child.kill();
   });
@@ -116,23 +116,32 @@ async function tap(page, name) {
   await sleep(80);
 }
 
-// The slow line (or none, `conditions` null) for the page and for every service worker of the
-// browser, now and later: the worker's own fetches (index.html, network first) go over it too.
+// The slow line for the page and for every service worker of the browser, now and later: the
+// worker's own fetches (index.html, network first) go over it too. `done()` ends it for the
+// workers (their sessions go); `conditions` null is no line at all.
 async function throttle(browser, page, conditions) {
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', conditions || { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  if (conditions) await cdp.send('Network.emulateNetworkConditions', conditions);
+  const sessions = [];
   const worker = async (target) => {
-    if (target.type() !== 'service_worker') return;
+    if (!conditions || target.type() !== 'service_worker') return;
     try {
       const s = await target.createCDPSession();
+      sessions.push(s);
       await s.send('Network.enable');
-      await s.send('Network.emulateNetworkConditions', conditions || { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await s.send('Network.emulateNetworkConditions', conditions);
     } catch (e) { /* the worker stopped meanwhile */ }
   };
   await Promise.all(browser.targets().map(worker));
   browser.on('targetcreated', worker);
-  return { cdp, done: () => browser.off('targetcreated', worker) };
+  return {
+    cdp,
+    done: async () => {
+      browser.off('targetcreated', worker);
+      await Promise.all(sessions.map((s) => s.detach().catch(() => {})));
+    },
+  };
 }
 
 // The service worker's script URL once it is active with all it keeps and controls `page`, or

@@ -71,7 +71,7 @@ async function visit(browser, context, server, line, viewport) {
   // the worker keeps the site after the first frame: its downloads count as this visit's
   const worker = await controlled(page, 30000);
   await sleep(300);
-  slow.done();
+  await slow.done();
   const requests = server.requests.slice(before);
   const bytes = requests.reduce((n, r) => n + r.bytes, 0);
   return { page, bootMs, bytes, requests, worker };
@@ -141,13 +141,18 @@ async function visits(browserPath, site, work) {
     server = await startServer(v2site, port);
     const next = await visit(browser, context, server, null);
     const took = next.bootMs !== null ? await next.page.evaluate('window.morvalon.version') : null;
-    await sleep(500);
+    // the new version's worker has all it keeps before the connection goes
+    const settled = await next.page.waitForFunction(async (v) => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r && r.active && !r.installing && !r.waiting && await caches.has('morvalon-pages-' + v);
+    }, { timeout: 30000, polling: 200 }, v2).then(() => true, () => false);
     await next.page.close();
     await server.stop();
     const after = await visit(browser, context, server, null);
     const kept = after.bootMs !== null ? await after.page.evaluate('window.morvalon.version') : null;
     check('a new version is taken at the next start, and starts without a connection after it',
-          v1 !== v2 && took === v2 && kept === v2, `was ${v1}, the server's ${v2}: started ${took}, then offline ${kept}`);
+          v1 !== v2 && took === v2 && settled && kept === v2,
+          `was ${v1}, the server's ${v2}: started ${took}, its worker ${settled ? 'ready' : 'not ready after 30 s'}, then offline ${kept}`);
     await after.page.close();
   } finally {
     await browser.close();
