@@ -88,7 +88,10 @@ async function serving(site) {
     ];
     for (const c of cases) {
       const r = await get(server.url + wasm, c.ask === undefined ? {} : { 'Accept-Encoding': c.ask });
-      const same = r.status === 200 && c.unpack(r.body).equals(plain);
+      let same = false;
+      try {
+        same = r.status === 200 && c.unpack(r.body).equals(plain);
+      } catch (e) { /* not what it says it is */ }
       check(`serve.js: Accept-Encoding "${c.ask === undefined ? '(none)' : c.ask}" gets ${c.encoding || 'the plain file'}`,
             same && r.headers['content-encoding'] === c.encoding && r.headers['content-type'] === 'application/wasm' &&
             /Accept-Encoding/.test(r.headers.vary || ''),

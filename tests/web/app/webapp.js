@@ -66,8 +66,9 @@ async function visit(browser, context, server, line, viewport) {
   const page = await newPage(context, viewport);
   const slow = await throttle(browser, page, line);
   const before = server.requests.length;
-  await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 60000 });
-  const bootMs = await booted(page, 60000);
+  const went = await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 60000 }).then(() => null, (e) => e.message);
+  const bootMs = went ? null : await booted(page, 60000);
+  if (went) page.consoleLines.unshift(`the page did not load: ${went}`);
   // the worker keeps the site after the first frame: its downloads count as this visit's
   const worker = await controlled(page, 30000);
   await sleep(300);
