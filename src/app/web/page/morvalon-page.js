@@ -46,6 +46,7 @@
     notificationsAsked: 0,  // times the browser was asked for notifications (at most once ever)
     reminders: function () { return Object.keys(reminderTimers).length; },  // waiting in this tab
     notices: [],         // every message the page showed
+    version: null,       // the site's (site.js): a new site is a new version
     probe: function (keys, labels) {
       return JSON.parse(Module.ccall('morvalon_page_probe', 'string', ['string', 'string'], [keys || '', labels || '']));
     }
@@ -340,11 +341,13 @@
 
   // --- the program --------------------------------------------------------------------------
 
+  // The bar counts the bytes of all three of the program's files (morvalon-load.js); once they
+  // are all here, the program starts.
   function setLoading(done, total) {
-    var share = total > 0 ? Math.max(0, Math.min(1, done / total)) : 0;
+    var share = total > 0 ? Math.max(0, Math.min(1, done / total)) : 1;
     el('loading-fill').style.width = (share * 100).toFixed(1) + '%';
-    el('loading-text').textContent = total > 0
-      ? 'Wird geladen … ' + Math.round(share * 100) + ' %'
+    el('loading-text').textContent = share < 1
+      ? 'Wird geladen … ' + Math.floor(share * 100) + ' %'
       : 'Wird gestartet …';
   }
 
@@ -358,11 +361,6 @@
       // what the game must tell the player it says on its screen too; a save problem while
       // it starts is said here as well, in case the game never shows a frame
       if (!runner && /^morvalon: (cannot start|the page cannot)/.test(line)) notice('Morvalon kann nicht starten: ' + line.replace(/^morvalon: /, ''), true);
-    },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) setLoading(Number(m[1]), Number(m[2]));
-      else if (!text) setLoading(1, 1);
     },
     preRun: [function () {
       var FS = Module.FS;
@@ -412,6 +410,7 @@
         state.bootMs = performance.now();
         el('loading').hidden = true;
         el('canvas').focus();
+        if (window.morvalonApp) window.morvalonApp.firstFrame(Module);
       },
       ended: function () {
         el('ended').hidden = false;
@@ -511,11 +510,39 @@
     });
   }
 
-  var tag = document.createElement('script');
-  tag.src = 'morvalon.js';
-  tag.async = true;
-  tag.onerror = function () {
-    notice('Morvalon konnte nicht geladen werden. Prüfe deine Verbindung und lade die Seite neu.', true);
-  };
-  document.body.appendChild(tag);
+  // The program's files, with their hashed names and sizes (index.html, written by site.js).
+  var site = null;
+  try {
+    site = JSON.parse(el('morvalon-files').textContent);
+  } catch (e) { site = null; }
+  if (!site || !site.files || !window.morvalonLoad) {
+    // without the loader, the page's own guard (index.html) has said so already
+    if (window.morvalonLoad) {
+      notice('Morvalon kann nicht starten: dieser Seite fehlt das Verzeichnis ihrer Dateien ' +
+             '(sie wurde nicht mit scripts/web.sh gebaut).', true);
+    }
+    if (runner) {
+      out('ERROR: the page names no program files');
+      out('0 passed, 0 failed');
+      state.exitCode = 3;
+      document.title = 'done';
+    }
+    return;
+  }
+  state.version = site.version;
+  window.morvalonLoad.start({
+    files: site.files,
+    module: Module,
+    quiet: runner,
+    progress: setLoading,
+    failed: function (text) {
+      state.notices.push(text);
+      if (runner && state.exitCode === null) {
+        out('ERROR: ' + text);
+        out('0 passed, 0 failed');
+        state.exitCode = 3;
+        document.title = 'done';
+      }
+    },
+  });
 })();
