@@ -53,10 +53,12 @@ function launch(browserPath, profile) {
   });
 }
 
-// A page of the game at `url` on a screen `viewport`, its console kept in page.consoleLines.
-async function openPage(browser, url, viewport) {
+// A page of the game at `url` on a screen `viewport`, its console kept in page.consoleLines;
+// `prepare(page)`, when given, runs before the page loads (evaluateOnNewDocument and the like).
+async function openPage(browser, url, viewport, prepare) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (prepare) await prepare(page);
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));

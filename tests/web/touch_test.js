@@ -322,7 +322,14 @@ async function sizes(page, cdp) {
   fs.rmSync(profile, { recursive: true, force: true });
   const browser = await launch(opts.browser, profile);
   try {
-    const page = await openPage(browser, opts.url, phone);
+    // The phone stays out of fullscreen here: headless Chromium's fullscreen keeps its touch
+    // regions at the size of its own 800×600 window, so every finger below 600 CSS px would be
+    // one the page may not hold (the browser says "Ignored attempt to cancel a touchstart"), which
+    // no phone does. The first tap's fullscreen is app_test.js's.
+    const page = await openPage(browser, opts.url, phone, (p) => p.evaluateOnNewDocument(() => {
+      Element.prototype.requestFullscreen = undefined;
+      Element.prototype.webkitRequestFullscreen = undefined;
+    }));
     await booted(page);
     const cdp = await page.createCDPSession();
     if (wanted('code')) await code(page);
