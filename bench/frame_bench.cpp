@@ -3,6 +3,10 @@
 // the fullest menu screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>  // Required for: std::nth_element()
+#include <chrono>     // Required for: std::chrono::steady_clock
+#include <vector>     // Required for: std::vector
+
 #include "app/Game.h"
 #include "platform/core/Camera.h"
 #include "platform/render/Canvas.h"
@@ -62,6 +66,44 @@ BENCHMARK(BM_EndlessFrame)
     ->ArgNames({"minutes", "steady"})
     ->Iterations(6000)
     ->Unit(benchmark::kMicrosecond);
+
+// The whole endless hour, each frame timed by the real clock: the worst frame, where it fell and
+// how many took over 0.1 ms. One pass (216,000 frames); a busy machine shows here as a few
+// single frames of its own, so read the worst frame with the count beside it.
+void BM_EndlessHourWorstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto g = flown(0);
+    if (!g) {
+      state.SkipWithError("cannot boot EndlessSpace");
+      return;
+    }
+    World& w = g->world();
+    constexpr long long kFrames = 60LL * 60 * 60;
+    std::vector<float> us;
+    us.reserve(kFrames);
+    long long worstAt = 0;
+    float worst = 0;
+    for (long long i = 0; i < kFrames; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      w.frame(kFrame);
+      const float t = std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      us.push_back(t);
+      if (t > worst) {
+        worst = t;
+        worstAt = i;
+      }
+    }
+    long long over = 0;
+    for (float t : us) over += t > 100.0f;
+    std::nth_element(us.begin(), us.begin() + static_cast<long long>(us.size() * 0.999), us.end());
+    state.counters["worst_us"] = worst;
+    state.counters["worst_minute"] = static_cast<double>(worstAt / 3600);
+    state.counters["worst_frame_of_minute"] = static_cast<double>(worstAt % 3600);
+    state.counters["frames_over_100us"] = static_cast<double>(over);
+    state.counters["p999_us"] = us[static_cast<std::size_t>(us.size() * 0.999)];
+  }
+}
+BENCHMARK(BM_EndlessHourWorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
   // Registry, assets, the store and the first scene from cold files, then one frame. With

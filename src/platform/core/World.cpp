@@ -1,7 +1,7 @@
 // World.cpp — the frame, object creation and destruction, the lookup indices, scene loads.
 #include "platform/core/World.h"
 
-#include <algorithm>  // Required for: std::lower_bound()
+#include <algorithm>  // Required for: std::lower_bound(), std::min()
 #include <atomic>     // Required for: std::atomic
 
 #include "platform/core/Camera.h"
@@ -10,6 +10,29 @@
 #include "platform/save/SaveStore.h"
 
 namespace mv {
+namespace {
+
+// The dead freed at the end of a frame, and the creation order's handles looked at while it is
+// tidied: a few microseconds a frame at most, whatever lies behind on the track.
+constexpr std::size_t kFreedPerFrame = 64;
+constexpr std::size_t kCompactedPerFrame = 4096;
+
+}  // namespace
+
+template <class Fn>
+void World::forEachInCreationOrder(Fn&& fn) const {
+  // while a compaction is under way, the slots between its write and read points are stale
+  auto visit = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (GameObject* o = table_.get(order_[i])) fn(o);
+  };
+  if (compacting_) {
+    visit(0, orderWrite_);
+    visit(orderRead_, order_.size());
+  } else {
+    visit(0, order_.size());
+  }
+}
 
 World::World(Registry& registry, Assets& assets, SaveStore& store, Log& log, WorldSettings settings)
     : registry_(registry),
@@ -30,8 +53,9 @@ World::~World() {
   // Everything goes, persistent or not; onDestroy() runs as at any unload. The indices die with
   // the world, so they are not kept up to date object by object.
   bulkDestroy_ = true;
-  for (GameObject* o : objects_)
-    if (!o->destroyed_ && !o->parent_) markDestroyed(*o);
+  forEachInCreationOrder([&](GameObject* o) {
+    if (!o->parent_) markDestroyed(*o);
+  });
   destroyPending();
   setEmptyRefLog(nullptr);
 }
@@ -212,6 +236,7 @@ void World::runUpdates() {
 
 void World::endOfFrame() {
   destroyPending();
+  tidyAfterDeaths(kFreedPerFrame, kCompactedPerFrame);
   if (sceneRequested_) {
     sceneRequested_ = false;
     std::string error;
@@ -252,7 +277,7 @@ GameObject& World::makeObject(std::string name, GameObject* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), nextSeq_++));
   GameObject* o = owned.get();
   o->id_ = table_.add(std::move(owned));
-  objects_.push_back(o);
+  order_.push_back(o->id_);
   insertSorted(byName_[o->name_], o);
   insertSorted(byTag_[o->tag_], o);
   if (parent) {
@@ -350,12 +375,35 @@ void World::destroyPending() {
   for (GameObject* o : dying)
     if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
   graveyard_.insert(graveyard_.end(), dying.begin(), dying.end());
-  // The creation-order list still points at the dead; free them together with its compaction,
-  // which is rare, so destroying one shot never walks the whole (ever-growing) track.
-  if (graveyard_.size() * 2 > objects_.size() || graveyard_.size() > 4096) {
-    std::erase_if(objects_, [](const GameObject* o) { return o->destroyed_; });
-    for (GameObject* o : graveyard_) table_.release(o->id_);
+  deadInOrder_ += dying.size();
+}
+
+void World::tidyAfterDeaths(std::size_t freeAtMost, std::size_t compactAtMost) {
+  // The dead's memory stays as long as it always has (until they are half of what is in memory,
+  // or 4096), then goes a few a frame; nothing points at them but a caller's stale pointer.
+  if (graveyard_.size() > table_.liveCount() || graveyard_.size() > 4096) {
+    freeing_.insert(freeing_.end(), graveyard_.begin(), graveyard_.end());
     graveyard_.clear();
+  }
+  for (std::size_t n = 0; n < freeAtMost && !freeing_.empty(); ++n) {
+    table_.release(freeing_.back()->id_);
+    freeing_.pop_back();
+  }
+  // The creation order: its dead handles cost eight bytes each, so they leave once they are
+  // half of it, a slice a frame, the live ones keeping their order.
+  if (!compacting_) {
+    if (deadInOrder_ == 0 || deadInOrder_ * 2 <= order_.size()) return;
+    compacting_ = true;
+    orderRead_ = orderWrite_ = 0;
+  }
+  const std::size_t end = std::min(order_.size(), orderRead_ + compactAtMost);
+  for (; orderRead_ < end; ++orderRead_) {
+    if (table_.get(order_[orderRead_])) order_[orderWrite_++] = order_[orderRead_];
+    else --deadInOrder_;
+  }
+  if (orderRead_ == order_.size()) {
+    order_.resize(orderWrite_);
+    compacting_ = false;
   }
 }
 
@@ -385,8 +433,7 @@ const std::vector<GameObject*>& World::objectsOfType(const TypeInfo* type) const
 std::vector<GameObject*> World::liveObjects() const {
   std::vector<GameObject*> out;
   out.reserve(table_.liveCount());
-  for (GameObject* o : objects_)
-    if (!o->destroyed_) out.push_back(o);
+  forEachInCreationOrder([&](GameObject* o) { out.push_back(o); });
   return out;
 }
 
@@ -473,8 +520,9 @@ bool World::loadSceneNow(std::string_view name, std::string& error) {
 
 void World::unloadScene() {
   bulkDestroy_ = true;
-  for (GameObject* o : objects_)
-    if (!o->destroyed_ && !o->parent_ && !o->persistent_) markDestroyed(*o);
+  forEachInCreationOrder([&](GameObject* o) {
+    if (!o->parent_ && !o->persistent_) markDestroyed(*o);
+  });
   bulkDestroy_ = false;
   // One pass over the indices instead of one erase per object.
   auto prune = [](auto& index) {
@@ -490,6 +538,8 @@ void World::unloadScene() {
   tagCache_.forget();
   camera_.reset();
   destroyPending();
+  // a scene change may take its time: the old scene's memory goes now, all of it
+  tidyAfterDeaths(graveyard_.size() + freeing_.size(), order_.size());
 }
 
 }  // namespace mv

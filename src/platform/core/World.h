@@ -251,6 +251,9 @@ class World {
   void runUpdates();
   void endOfFrame();
   void destroyPending();
+  void tidyAfterDeaths(std::size_t freeAtMost, std::size_t compactAtMost);
+  template <class Fn>
+  void forEachInCreationOrder(Fn&& fn) const;
   void unloadScene();
   void buildScene(const SceneDesc& scene);
   void markDestroyed(GameObject& o);
@@ -279,7 +282,13 @@ class World {
   Nanos physicsAccumulator_ = 0;
 
   uint64_t nextSeq_ = 1;
-  std::vector<GameObject*> objects_;  // creation order; the dead leave it when the graveyard is freed
+  // Creation order, as handles: the dead read as empty and leave it a slice at a time once they
+  // are half of it (orderRead_..orderWrite_ is the gap of a compaction under way), so neither
+  // freeing the dead nor tidying the list ever costs one frame the whole track.
+  std::vector<ObjectId> order_;
+  std::size_t deadInOrder_ = 0;
+  std::size_t orderRead_ = 0, orderWrite_ = 0;
+  bool compacting_ = false;
   NameIndex byName_, byTag_;
   // most lookups skip hashing; entries are only erased when a scene is unloaded, which forgets
   mutable LookupCache<const NameIndex> nameCache_, tagCache_;
@@ -289,6 +298,7 @@ class World {
   std::vector<Component*> updateList_, fixedList_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed
+  std::vector<GameObject*> freeing_;    // from the graveyard, freed a few each frame
   std::vector<GameObject*> wokenScratch_;
   std::vector<struct ContactBegin> contacts_;
   bool copyingFromPhysics_ = false;
