@@ -6,7 +6,6 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 
 // --url URL --work DIR [--browser PATH] [--only NAME], and whatever else the test `needs`
 // (--scenarios DIR, --site DIR); the work folder is made.
@@ -45,6 +44,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // throttled in the background; no sandbox only where it runs as root. The profile is kept as it
 // is: a browser started again on it finds the player's save (IndexedDB) there.
 function launch(browserPath, profile) {
+  const puppeteer = require('puppeteer-core');  // here: a wrong argument is told without it
   const args = [
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--autoplay-policy=no-user-gesture-required',
