@@ -21,21 +21,16 @@
 const fs = require('fs');
 const path = require('path');
 
-const opts = { browser: process.env.MORVALON_WEB_BROWSER || '/usr/bin/chromium', only: null };
-for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['url', 'site', 'work']) {
-  if (!opts[need]) {
-    console.error(`app_test.js: --${need} is missing\nusage: node tests/web/app_test.js --url URL --site DIR --work DIR [--browser PATH] [--only site|downloads|app|phone]`);
-    process.exit(2);
-  }
-}
-const { results, figures, check, launch } = require('./app/harness');
+const { options, check, finish, launch, freshProfile } = require('./browser');
+const { figures } = require('./app/harness');
 const site = require('./app/site_checks');
 const downloads = require('./app/downloads');
 const webapp = require('./app/webapp');
 
+const opts = options('node tests/web/app_test.js --url URL --site DIR --work DIR [--browser PATH] [--only site|downloads|app|phone]',
+                     ['url', 'site', 'work']);
+
 (async () => {
-  fs.mkdirSync(opts.work, { recursive: true });
   figures.work = opts.work;
   const want = (group) => !opts.only || opts.only === group;
   const t0 = Date.now();
@@ -50,7 +45,7 @@ const webapp = require('./app/webapp');
       await step('serve.js', () => site.serving(opts.site));
       await step('the fonts\' check', () => site.fonts(opts.work));
     }
-    browser = await launch(opts.browser, path.join(opts.work, 'profile'));
+    browser = await launch(opts.browser, freshProfile(opts.work));
     if (want('downloads')) {
       await step('the progress bar', () => downloads.progress(browser, opts.url));
       await step('failed downloads', () => downloads.failures(browser, opts.url));
@@ -69,7 +64,5 @@ const webapp = require('./app/webapp');
   }
   delete figures.work;
   fs.writeFileSync(path.join(opts.work, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  const failed = results.filter((r) => !r.ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(finish());
 })();

@@ -14,112 +14,13 @@
 const fs = require('fs');
 const path = require('path');
 
-const opts = { browser: process.env.MORVALON_WEB_BROWSER || '/usr/bin/chromium', only: null };
-for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['url', 'scenarios', 'work']) {
-  if (!opts[need]) {
-    console.error(`page_test.js: --${need} is missing\nusage: node tests/web/page_test.js --url URL --scenarios DIR --work DIR [--browser PATH] [--only scenarios|page|saves]`);
-    process.exit(2);
-  }
-}
-const puppeteer = require('puppeteer-core');
+const {
+  options, check, finish, sleep, launch, freshProfile, PHONE, openPage, probe, until, booted, tap, fingers, HOME, SAVE, saveHolds,
+} = require('./browser');
 
-const results = [];
+const opts = options('node tests/web/page_test.js --url URL --scenarios DIR --work DIR [--browser PATH] [--only scenarios|page|saves]',
+                     ['url', 'scenarios', 'work']);
 const figures = {};
-function check(name, ok, detail) {
-  results.push({ name, ok: !!ok });
-  console.log(`${ok ? 'ok' : 'not ok'} - ${name}${detail ? ` (${detail})` : ''}`);
-  return !!ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function launch(profile) {
-  const args = [
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',  // WebGL without a GPU
-    '--autoplay-policy=no-user-gesture-required',
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: opts.browser, headless: true, args,
-    userDataDir: profile,
-    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
-  });
-}
-
-async function openPage(browser, query, viewport) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport || { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
-  page.consoleLines = [];
-  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
-  await page.goto(opts.url + (query || ''), { waitUntil: 'load' });
-  return page;
-}
-
-const probe = (page, keys, labels) => page.evaluate((k, l) => window.morvalon.probe(k, l), keys || '', labels || '');
-
-// Waits until `test(probe)` holds; the last probe, or null after `ms`.
-async function until(page, test, ms, keys, labels) {
-  const end = Date.now() + ms;
-  let p = null;
-  while (Date.now() < end) {
-    p = await probe(page, keys, labels);
-    if (test(p)) return p;
-    await sleep(50);
-  }
-  return null;
-}
-
-async function booted(page) {
-  await page.waitForFunction('window.morvalon && window.morvalon.bootMs !== null', { timeout: 30000 });
-}
-
-// A finger on the button `name` (from the probe), lifted after a short while.
-async function tap(page, name) {
-  const p = await probe(page);
-  const at = p.buttons[name];
-  if (!at) throw new Error(`no button ${name} shows (showing: ${Object.keys(p.buttons).join(', ')})`);
-  await page.touchscreen.tap(at[0], at[1]);
-  await sleep(80);
-}
-
-// Whether the save files in the browser's storage (IDBFS's database of the home folder, read
-// with a connection of its own) hold `text`: a key written there is in one of their pages.
-function storageHolds(page, text) {
-  return page.evaluate((t) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/home/web_user');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const files = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
-      const all = files.getAll(IDBKeyRange.bound('/home/web_user/.local/share/morvalon/save.db',
-                                                 '/home/web_user/.local/share/morvalon/save.db\uffff'));
-      all.onerror = () => { db.close(); reject(all.error); };
-      all.onsuccess = () => {
-        db.close();
-        const needle = new TextEncoder().encode(t);
-        const holds = (bytes) => {
-          outer: for (let i = 0; i + needle.length <= bytes.length; i++) {
-            for (let k = 0; k < needle.length; k++) if (bytes[i + k] !== needle[k]) continue outer;
-            return true;
-          }
-          return false;
-        };
-        resolve(all.result.some((f) => f.contents && holds(new Uint8Array(f.contents))));
-      };
-    };
-  }), text);
-}
-
-// Several fingers through the DevTools protocol: 'touchStart' and 'touchMove' give the fingers
-// now down (finger k is the k-th point); 'touchEnd' gives the fingers that lift, by number
-// (`ids`), or none for all of them.
-async function fingers(cdp, type, points, ids) {
-  await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], k) => ({ x, y, id: ids ? ids[k] : k, radiusX: 4, radiusY: 4, force: 1 })),
-  });
-}
 
 // --- scenario scripts through ?script= -------------------------------------------------------
 
@@ -129,7 +30,7 @@ async function scenarios(browser) {
   for (const f of files) {
     const text = fs.readFileSync(path.join(opts.scenarios, f), 'utf8');
     const t0 = Date.now();
-    const page = await openPage(browser, `?script=${encodeURIComponent(text)}`);
+    const page = await openPage(browser, `${opts.url}?script=${encodeURIComponent(text)}`);
     let out = '';
     try {
       await page.waitForFunction('document.title === "done"', { timeout: 180000 });
@@ -152,7 +53,7 @@ async function scenarios(browser) {
 
   // A save slot keeps what one script saved for the next.
   const run = async (text, slot) => {
-    const pg = await openPage(browser, `?script=${encodeURIComponent(text)}&save=${slot}&seed=7`);
+    const pg = await openPage(browser, `${opts.url}?script=${encodeURIComponent(text)}&save=${slot}&seed=7`);
     await pg.waitForFunction('document.title === "done"', { timeout: 60000 });
     const o = await pg.$eval('#runner-output', (e) => e.textContent);
     await pg.close();
@@ -165,7 +66,7 @@ async function scenarios(browser) {
         `${kept}; other slot: ${fresh}`);
 
   // A slot name that could leave the slots' folder is refused before the program sees it.
-  const page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}&save=..%2Fescape`);
+  const page = await openPage(browser, `${opts.url}?script=${encodeURIComponent('boot\nquit\n')}&save=..%2Fescape`);
   await page.waitForFunction('document.title === "done"', { timeout: 30000 });
   const out = await page.$eval('#runner-output', (e) => e.textContent);
   check('a save slot name with a path in it is refused', /^ERROR: save=.*no save slot name/.test(out) && /0 passed, 0 failed\n$/.test(out), out.trim());
@@ -199,7 +100,7 @@ async function difference(page, pngA, pngB, tolerance) {
 
 async function game(browser) {
   // the headless renderer's picture of the menu, from the page's own runner
-  const shotPage = await openPage(browser, `?script=${encodeURIComponent('boot\nframes 2\nshot menu.png\nquit\n')}`);
+  const shotPage = await openPage(browser, `${opts.url}?script=${encodeURIComponent('boot\nframes 2\nshot menu.png\nquit\n')}`);
   await shotPage.waitForFunction('document.title === "done"', { timeout: 60000 });
   const reference = await shotPage.evaluate(() => {
     const bytes = Module.FS.readFile('/shots/menu.png');  // the runner's pictures' folder
@@ -212,9 +113,8 @@ async function game(browser) {
 
   // boot, from a cold cache (a fresh context: no cache, no storage)
   const context = await browser.createBrowserContext();
-  const page = await openPage(context, '');
-  await booted(page);
-  const bootMs = await page.evaluate('window.morvalon.bootMs');
+  const page = await openPage(context, opts.url);
+  const bootMs = await booted(page);
   figures.bootMs = bootMs;
   console.log(`# boot to the first menu frame, cold cache: ${bootMs.toFixed(0)} ms`);
   check('the page boots to the main menu', (await probe(page)).scene === 'Mainmenu');
@@ -375,10 +275,9 @@ async function game(browser) {
 // --- saves across a reload and a restart of the browser ----------------------------------------
 
 async function saves() {
-  const profile = path.join(opts.work, 'profile-saves');
-  fs.rmSync(profile, { recursive: true, force: true });
-  let browser = await launch(profile);
-  let page = await openPage(browser, '');
+  const profile = freshProfile(opts.work, 'saves');
+  let browser = await launch(opts.browser, profile);
+  let page = await openPage(browser, opts.url);
   await booted(page);
   for (let i = 0; i < 15; i++) await tap(page, 'FreeMonde');  // 15 x 5 Monde
   let p = await until(page, (q) => q.labels.MondAnzeige === '75', 3000, '', 'MondAnzeige');
@@ -392,13 +291,13 @@ async function saves() {
     window.heldSyncs = [];
     Module.page.sync = (why, commits) => (why === 'every second' ? window.heldSyncs.push(why) : sync(why, commits));
   });
-  const storedBefore = await storageHolds(page, 'Skin2');
+  const storedBefore = await saveHolds(page, 'Skin2');
   const tapped = Date.now();
   await tap(page, 'Skin2Kaufen');
   p = await until(page, (q) => q.store.Skin2 === 1, 3000, 'Skin2', 'Skin2Kaufen');
   check('the skin is bought', p !== null && p.labels.Skin2Kaufen === '✓ Gekauft');
   let stored = false;
-  while (!stored && Date.now() - tapped < 1000) stored = await storageHolds(page, 'Skin2');
+  while (!stored && Date.now() - tapped < 1000) stored = await saveHolds(page, 'Skin2');
   const storedMs = Date.now() - tapped;
   check('the purchase reaches the browser\'s storage at once, not with a periodic sync', !storedBefore && stored,
         `${storedBefore ? 'already stored before the purchase' : stored ? `in IndexedDB after ${storedMs} ms` : 'not in IndexedDB after 1 s'}`);
@@ -411,8 +310,8 @@ async function saves() {
   check('after a reload the skin is still owned', p.store.Skin2 === 1, JSON.stringify(p.store));
   await browser.close();
 
-  browser = await launch(profile);
-  page = await openPage(browser, '');
+  browser = await launch(opts.browser, profile);
+  page = await openPage(browser, opts.url);
   await booted(page);
   await tap(page, 'ShowShopSelectorPanel');
   await tap(page, 'ShowShopPanel');
@@ -424,17 +323,16 @@ async function saves() {
   // record is damaged in IndexedDB itself, from a runner's page (which neither plays nor touches
   // the player's storage)
   await browser.close();
-  browser = await launch(profile);
-  page = await openPage(browser, `?script=${encodeURIComponent('boot\nquit\n')}`);
+  browser = await launch(opts.browser, profile);
+  page = await openPage(browser, `${opts.url}?script=${encodeURIComponent('boot\nquit\n')}`);
   await page.waitForFunction('document.title === "done"', { timeout: 30000 });
-  await page.evaluate(() => new Promise((done, fail) => {
-    const open = indexedDB.open('/home/web_user');
+  await page.evaluate((home, save) => new Promise((done, fail) => {
+    const open = indexedDB.open(home);
     open.onerror = () => fail(open.error);
     open.onsuccess = () => {
       const db = open.result;
       const tx = db.transaction('FILE_DATA', 'readwrite');
       const files = tx.objectStore('FILE_DATA');
-      const save = '/home/web_user/.local/share/morvalon/save.db';
       const get = files.get(save);
       get.onsuccess = () => {
         files.delete(save + '-wal');
@@ -445,14 +343,14 @@ async function saves() {
       tx.oncomplete = () => { db.close(); done(); };
       tx.onabort = () => { db.close(); fail(tx.error); };
     };
-  }));
+  }), HOME, SAVE);
   await browser.close();
-  browser = await launch(profile);
-  page = await openPage(browser, '');
+  browser = await launch(opts.browser, profile);
+  page = await openPage(browser, opts.url);
   await booted(page);
   await sleep(300);
   const moved = page.consoleLines.find((l) => /save\.db.*nicht lesbar.*verschoben/.test(l));
-  const aside = await page.evaluate(() => Module.FS.readdir('/home/web_user/.local/share/morvalon').filter((f) => /^save\.db\./.test(f)));
+  const aside = await page.evaluate((dir) => Module.FS.readdir(dir).filter((f) => /^save\.db\./.test(f)), path.posix.dirname(SAVE));
   p = await probe(page, 'Skin2');
   check('a damaged save is moved aside with a message, the game starts afresh', moved && aside.length > 0 && p.scene === 'Mainmenu' && p.store.Skin2 === null,
         `${moved || 'no message: ' + page.consoleLines.join(' | ')}; aside: ${aside.join(', ')}`);
@@ -469,10 +367,7 @@ async function without(browser) {
   ];
   for (const c of cases) {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
-    await page.evaluateOnNewDocument(c.hide);
-    await page.goto(opts.url, { waitUntil: 'load' });
+    const page = await openPage(context, opts.url, { width: 540, height: 960, deviceScaleFactor: 1 }, (p) => p.evaluateOnNewDocument(c.hide));
     const said = await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 }).then(
       () => page.$eval('#notice-text', (e) => e.textContent), () => '');
     let plays = false;
@@ -487,14 +382,14 @@ async function without(browser) {
 // --- other screens: a phone (small, dense, upright) and a wide desktop window -------------------
 
 const screens = [
-  { name: 'phone', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true },
+  { name: 'phone', ...PHONE },
   { name: 'desktop', width: 1920, height: 1080, deviceScaleFactor: 1, isMobile: false },
 ];
 
 async function otherScreens(browser) {
   figures.screens = {};
   for (const s of screens) {
-    const page = await openPage(browser, '', { width: s.width, height: s.height, deviceScaleFactor: s.deviceScaleFactor, hasTouch: true, isMobile: s.isMobile });
+    const page = await openPage(browser, opts.url, { width: s.width, height: s.height, deviceScaleFactor: s.deviceScaleFactor, hasTouch: true, isMobile: s.isMobile });
     await booted(page);
     const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
     const want = [s.width * s.deviceScaleFactor, s.height * s.deviceScaleFactor];
@@ -536,10 +431,7 @@ async function otherScreens(browser) {
 }
 
 (async () => {
-  fs.mkdirSync(opts.work, { recursive: true });
-  const profile = path.join(opts.work, 'profile');
-  fs.rmSync(profile, { recursive: true, force: true });
-  const browser = await launch(profile);
+  const browser = await launch(opts.browser, freshProfile(opts.work));
   try {
     if (!opts.only || opts.only === 'scenarios') await scenarios(browser);
     if (!opts.only || opts.only === 'page') {
@@ -558,7 +450,5 @@ async function otherScreens(browser) {
     check('the save tests ran to their end', false, e.stack);
   }
   fs.writeFileSync(path.join(opts.work, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  const failed = results.filter((r) => !r.ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(finish());
 })();

@@ -21,10 +21,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const d = require('./driver');
+const {
+  options, check, finish, sleep, launch, freshProfile, PHONE, PORTRAIT, newPage, openPage, openWindow,
+  probe, until, booted, tap, tapUntil, HOME, SAVE, records, saveHolds,
+} = require('./browser');
 
-const opts = d.readOptions('node tests/web/storage_test.js --url URL --work DIR [--browser PATH] [--only kept|tabs|cleared|link|back]');
-const { check, sleep, probe, until, tap, tapUntil, booted } = d;
+const opts = options('node tests/web/storage_test.js --url URL --work DIR [--browser PATH] [--only kept|tabs|cleared|link|back]');
 const figures = { kept: {} };
 
 // --- the player's ways, by taps ------------------------------------------------------------
@@ -171,7 +173,7 @@ const closings = [
     name: 'tab closed',
     reopen: async (t) => {
       await t.page.close({ runBeforeUnload: true });
-      t.page = await d.openPage(opts, t.browser, '');
+      t.page = await openPage(t.browser, opts.url);
     },
   },
   {
@@ -182,18 +184,18 @@ const closings = [
         await sleep(100);
       }
       await t.browser.close();
-      t.browser = await d.launch(opts, t.profile);
-      t.page = await d.openPage(opts, t.browser, '');
+      t.browser = await launch(opts.browser, t.profile);
+      t.page = await openPage(t.browser, opts.url);
     },
   },
 ];
 
 // One trial: a fresh profile, the kind's change, 300 ms, the closing, the game again.
 async function trial(kind, closing, n) {
-  const t = { profile: d.freshProfile(opts, `kept-${n}`) };
-  t.browser = await d.launch(opts, t.profile);
+  const t = { profile: freshProfile(opts.work, `kept-${n}`) };
+  t.browser = await launch(opts.browser, t.profile);
   try {
-    t.page = await d.openPage(opts, t.browser, '');
+    t.page = await openPage(t.browser, opts.url);
     await booted(t.page);
     await sleep(200);
     await kind.before(t.page);
@@ -259,7 +261,7 @@ async function kept() {
 // --- counts: at most a second behind -----------------------------------------------------
 
 async function counts(browser) {
-  const page = await d.openPage(opts, browser, '');
+  const page = await openPage(browser, opts.url);
   await booted(page);
   await intoLevel1(page);  // straight on, it flies some 12 s
   await sleep(8000);
@@ -287,15 +289,15 @@ const panel = (page) => page.evaluate(() => {
 const syncs = (page) => page.evaluate(() => window.morvalon.syncLog().length);
 
 async function tabs() {
-  const profile = d.freshProfile(opts, 'tabs');
-  const browser = await d.launch(opts, profile);
+  const profile = freshProfile(opts.work, 'tabs');
+  const browser = await launch(opts.browser, profile);
   try {
-    const a = await d.openPage(opts, browser, '');
+    const a = await openPage(browser, opts.url);
     await booted(a);
     await freeMonde(a, 2);
 
     // a second window: told, not playing, nothing read yet
-    const b = await d.openWindow(opts, browser, '');
+    const b = await openWindow(browser, opts.url);
     await b.waitForFunction('window.morvalon.plays === "elsewhere"', { timeout: 5000 }).catch(() => {});
     const told = await panel(b);
     check('a second window of the game says so in German and offers "Hier spielen"',
@@ -357,7 +359,7 @@ async function tabs() {
     await sleep(200);
     await a.evaluate(() => { setTimeout(() => { const end = Date.now() + 6000; while (Date.now() < end); }, 50); });
     await sleep(100);
-    const c = await d.openPage(opts, browser, '');
+    const c = await openPage(browser, opts.url);
     await c.waitForFunction('window.morvalon.plays === "elsewhere"', { timeout: 5000 });
     const asked = Date.now();
     await c.bringToFront();
@@ -369,7 +371,7 @@ async function tabs() {
     check('a tab that hangs and cannot answer has the game taken after a few seconds, with what it saved',
           pc.store.Monde === 30 && took > 2500 && took < 8000, `after ${took} ms, Monde ${pc.store.Monde}`);
     await freeMonde(c, 1);  // 35
-    const beforeThaw = await d.records(c, d.HOME, d.SAVE);
+    const beforeThaw = await records(c, HOME, SAVE);
     await a.waitForFunction('window.morvalon.plays === "lost"', { timeout: 10000 }).catch(() => {});
     // come to, it is hidden and left: the ways a page writes
     await a.bringToFront();
@@ -378,7 +380,7 @@ async function tabs() {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await sleep(500);
-    const afterThaw = await d.records(c, d.HOME, d.SAVE);
+    const afterThaw = await records(c, HOME, SAVE);
     check('come to, the tab it was taken from knows and writes nothing',
           (await plays(a)) === 'lost' && JSON.stringify(afterThaw) === JSON.stringify(beforeThaw),
           `plays: ${await plays(a)}; records ${JSON.stringify(afterThaw) === JSON.stringify(beforeThaw) ? 'as they were' : 'changed'}`);
@@ -394,12 +396,11 @@ async function tabs() {
 
     // a browser without Web Locks cannot tell: the save itself names the tab that owns it, and
     // a tab that finds another one named there writes nothing and stops
-    const old = await browser.newPage();
-    await old.setViewport(d.tall);
-    await old.evaluateOnNewDocument(() => { Object.defineProperty(navigator, 'locks', { get: () => undefined }); });
-    await old.goto(opts.url, { waitUntil: 'load' });
+    const old = await openPage(browser, opts.url, PORTRAIT, (p) => p.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'locks', { get: () => undefined });
+    }));
     await booted(old);
-    const now = await d.openWindow(opts, browser, '');
+    const now = await openWindow(browser, opts.url);
     await booted(now);
     await freeMonde(now, 1);  // 40
     await tap(old, 'FreeMonde');  // 40 there too: a second press would make 45 over the other's 40
@@ -438,14 +439,14 @@ async function bar(page) {
 async function cleared() {
   const ways = [
     {
-      name: 'the site\'s data cleared', viewport: d.tall,
+      name: 'the site\'s data cleared', viewport: PORTRAIT,
       clear: async (page) => {
         const cdp = await page.createCDPSession();
         await cdp.send('Storage.clearDataForOrigin', { origin: new URL(opts.url).origin, storageTypes: 'indexeddb' });
       },
     },
     {
-      name: 'the database deleted from the page', viewport: d.phone,
+      name: 'the database deleted from the page', viewport: PHONE,
       clear: (page) => page.evaluate(() => new Promise((done) => {
         const r = indexedDB.deleteDatabase('/home/web_user');
         r.onsuccess = r.onerror = () => done();
@@ -453,10 +454,10 @@ async function cleared() {
     },
   ];
   for (const way of ways) {
-    const profile = d.freshProfile(opts, 'cleared');
-    const browser = await d.launch(opts, profile);
+    const profile = freshProfile(opts.work, 'cleared');
+    const browser = await launch(opts.browser, profile);
     try {
-      const page = await d.openPage(opts, browser, '', way.viewport);
+      const page = await openPage(browser, opts.url, way.viewport);
       await booted(page);
       await freeMonde(page, 2);
       await sleep(200);
@@ -466,7 +467,7 @@ async function cleared() {
       const said = await page.waitForFunction(() => /Speicher geleert/.test(document.getElementById('notice-text').textContent) &&
                                              !document.getElementById('notice').hidden, { timeout: 8000 }).then(() => true, () => false);
       const saidMs = Date.now() - cleared;
-      const held = await d.saveHolds(page, 'Monde');
+      const held = await saveHolds(page, 'Monde');
       const rewrite = (await page.evaluate(() => window.morvalon.syncLog())).filter((e) => e.why === 'the storage came back' && e.ok).pop();
       (figures.cleared = figures.cleared || {})[way.name] = { saidMs, rewriteMs: rewrite && Math.round((rewrite.done - rewrite.at) * 10) / 10,
                                                              bytes: rewrite && rewrite.bytes };
@@ -505,39 +506,39 @@ async function cleared() {
 // --- link: a runner's script never touches the player's save -----------------------------
 
 async function link() {
-  const profile = d.freshProfile(opts, 'link');
-  const browser = await d.launch(opts, profile);
+  const profile = freshProfile(opts.work, 'link');
+  const browser = await launch(opts.browser, profile);
   try {
-    let page = await d.openPage(opts, browser, '');
+    let page = await openPage(browser, opts.url);
     await booted(page);
     await freeMonde(page, 2);
     await sleep(300);
     await page.close();
-    page = await d.openPage(opts, browser, '?script=');  // an empty script: a page of the site to look from
-    const before = await d.records(page, d.HOME, d.SAVE);
+    page = await openPage(browser, `${opts.url}?script=`);  // an empty script: a page of the site to look from
+    const before = await records(page, HOME, SAVE);
     const crafted = [
       '?script=boot%0Aframes%201%0Ashot%20/home/web_user/.local/share/morvalon/save.db%0Aquit&save=x',
       `?script=${encodeURIComponent('boot\nframes 1\nshot ../home/web_user/.local/share/morvalon/save.db-wal\nquit\n')}`,
     ];
     for (const q of crafted) {
-      const run = await d.openPage(opts, browser, q);
+      const run = await openPage(browser, opts.url + q);
       await run.waitForFunction('document.title === "done"', { timeout: 30000 });
       const out = await run.$eval('#runner-output', (e) => e.textContent);
       check(`the crafted link ${q.slice(0, 70)}… is refused by its script`, /ERROR line 3: shot refused: /.test(out),
             out.trim().split('\n').slice(-2).join(' | '));
       await run.close();
     }
-    const after = await d.records(page, d.HOME, d.SAVE);
+    const after = await records(page, HOME, SAVE);
     check('the player\'s save (save.db and its log in IndexedDB) is byte for byte as it was',
           before && Object.keys(before).length > 0 && JSON.stringify(after) === JSON.stringify(before),
           `${Object.keys(before || {}).map((k) => `${path.basename(k)} ${before[k].size} bytes`).join(', ')}`);
-    const everything = await d.records(page, d.HOME);
-    const slot = await d.records(page, '/runner');
+    const everything = await records(page, HOME);
+    const slot = await records(page, '/runner');
     check('a script\'s slot (&save=x) lives in the runner\'s own storage, not the player\'s',
           slot && slot['/runner/slots/x.db'] && !Object.keys(everything).some((k) => /slots/.test(k)),
           `runner's: ${Object.keys(slot || {}).join(', ')}`);
     await page.close();
-    page = await d.openPage(opts, browser, '');
+    page = await openPage(browser, opts.url);
     await booted(page);
     const p = await probe(page, 'Monde');
     const moved = page.consoleLines.find((l) => /nicht lesbar/.test(l));
@@ -550,11 +551,10 @@ async function link() {
 // --- back: never out of the game but from the main panel ---------------------------------
 
 async function back() {
-  const profile = d.freshProfile(opts, 'back');
-  const browser = await d.launch(opts, profile);
+  const profile = freshProfile(opts.work, 'back');
+  const browser = await launch(opts.browser, profile);
   try {
-    const page = await browser.newPage();
-    await page.setViewport(d.tall);
+    const page = await newPage(browser);
     await page.goto(`${opts.url}driver-was-here`, { waitUntil: 'load' }).catch(() => {});
     const before = page.url();
     await page.goto(opts.url, { waitUntil: 'load' });
@@ -583,8 +583,8 @@ async function back() {
       const t0 = Date.now();
       await run();
       if (name === 'kept') {
-        const profile = d.freshProfile(opts, 'counts');
-        const browser = await d.launch(opts, profile);
+        const profile = freshProfile(opts.work, 'counts');
+        const browser = await launch(opts.browser, profile);
         await counts(browser).finally(() => browser.close());
       }
       console.log(`# ${name}: ${((Date.now() - t0) / 1000).toFixed(0)} s`);
@@ -593,5 +593,5 @@ async function back() {
     check('the storage tests ran to their end', false, e.stack);
   }
   fs.writeFileSync(path.join(opts.work, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  process.exit(d.finish());
+  process.exit(finish());
 })();

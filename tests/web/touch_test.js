@@ -12,17 +12,17 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { options, checks, sleep, launch, openPage, probe, until, booted, tap, tapAt, press, fingers } = require('./browser');
+const {
+  options, check, finish, sleep, launch, freshProfile, PHONE, openPage, probe, until, booted, tap, tapAt, press, fingers,
+} = require('./browser');
 
 const opts = options('node tests/web/touch_test.js --url URL --work DIR [--browser PATH] [--only code|speaker|pads|sizes]');
-const { check, finish } = checks();
-const phone = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const figures = {};
 const wanted = (group) => !opts.only || opts.only === group;
 
 // The play area's bottom edge on the phone, CSS pixels: the 9:16 picture is as wide as the
 // screen and stands in its middle.
-const playBottom = (phone.height + (phone.width * 16) / 9) / 2;
+const playBottom = (PHONE.height + (PHONE.width * 16) / 9) / 2;
 
 // --- the reward code on the phone's keyboard ----------------------------------------------------
 
@@ -84,7 +84,7 @@ async function changedIn(page, a, b, box) {
         if (d > 40) changed++;
       }
     return changed / ((x1 - x0) * (y1 - y0));
-  }, a, b, box, phone.deviceScaleFactor);
+  }, a, b, box, PHONE.deviceScaleFactor);
 }
 
 async function speaker(page, where) {
@@ -110,7 +110,7 @@ async function pads(page, cdp) {
   let q = await probe(page);
   const [left, right] = q.padBoxes;
   const edge = (b) => b[1] + b[3] / 2;
-  check('the pads reach the screen\'s bottom edge', Math.abs(edge(left) - phone.height) < 1 && Math.abs(edge(right) - phone.height) < 1 &&
+  check('the pads reach the screen\'s bottom edge', Math.abs(edge(left) - PHONE.height) < 1 && Math.abs(edge(right) - PHONE.height) < 1 &&
         left[1] - left[3] / 2 < playBottom,
         `pads ${left.map(Math.round)} and ${right.map(Math.round)}, the play area ends at ${playBottom.toFixed(1)}`);
   const bar = (await page.screenshot({ encoding: 'base64' }));
@@ -121,7 +121,7 @@ async function pads(page, cdp) {
     const c = new OffscreenCanvas(bmp.width, bmp.height);
     c.getContext('2d').drawImage(bmp, 0, 0);
     return pts.map(([x, y]) => { const d = c.getContext('2d').getImageData(Math.round(x * dpr), Math.round(y * dpr), 1, 1).data; return d[0] + d[1] + d[2]; });
-  }, bar, [[left[0] - left[2] * 0.3, phone.height - 20], [phone.width / 2, phone.height - 20]], phone.deviceScaleFactor);
+  }, bar, [[left[0] - left[2] * 0.3, PHONE.height - 20], [PHONE.width / 2, PHONE.height - 20]], PHONE.deviceScaleFactor);
   check('the pads are drawn in the bar below the play area', lit[0] > lit[1] + 20, `pad ${lit[0]}, between the pads ${lit[1]}`);
 
   // a finger 4 pixels above the bottom edge, below each pad, steers that way
@@ -135,9 +135,9 @@ async function pads(page, cdp) {
     await sleep(60);
     return x1 - x0;
   };
-  const toLeft = await steer([left[0], phone.height - 4], 250);
-  const toRight = await steer([right[0], phone.height - 4], 250);
-  const between = await steer([phone.width / 2, phone.height - 4], 250);
+  const toLeft = await steer([left[0], PHONE.height - 4], 250);
+  const toRight = await steer([right[0], PHONE.height - 4], 250);
+  const between = await steer([PHONE.width / 2, PHONE.height - 4], 250);
   check('a finger at the bottom edge below a pad steers', toLeft < -5 && toRight > 5 && Math.abs(between) < 1,
         `below the left pad ${toLeft.toFixed(0)} px, below the right ${toRight.toFixed(0)} px, between them ${between.toFixed(0)} px`);
 }
@@ -259,8 +259,8 @@ async function walkRuns(page, cdp, faults, smallest) {
     await tap(page, 'FortsetzenButton');
     // steer onto the first enemy planet (at 3.5 units left of the middle) and meet it
     const q = await probe(page);
-    const unit = (phone.width * 16) / 9 / 18;  // the camera shows 18 units from bottom to top
-    const aim = phone.width / 2 - 3.5 * unit;
+    const unit = (PHONE.width * 16) / 9 / 18;  // the camera shows 18 units from bottom to top
+    const aim = PHONE.width / 2 - 3.5 * unit;
     await fingers(cdp, 'touchStart', [q.pads[0]]);
     await until(page, (r) => !r.player || r.player[0] <= aim, 3000);
     await fingers(cdp, 'touchEnd', []);
@@ -317,16 +317,13 @@ async function sizes(page, cdp) {
 }
 
 (async () => {
-  fs.mkdirSync(opts.work, { recursive: true });
-  const profile = path.join(opts.work, 'profile');
-  fs.rmSync(profile, { recursive: true, force: true });
-  const browser = await launch(opts.browser, profile);
+  const browser = await launch(opts.browser, freshProfile(opts.work));
   try {
     // The phone stays out of fullscreen here: headless Chromium's fullscreen keeps its touch
     // regions at the size of its own 800×600 window, so every finger below 600 CSS px would be
     // one the page may not hold (the browser says "Ignored attempt to cancel a touchstart"), which
     // no phone does. The first tap's fullscreen is app_test.js's.
-    const page = await openPage(browser, opts.url, phone, (p) => p.evaluateOnNewDocument(() => {
+    const page = await openPage(browser, opts.url, PHONE, (p) => p.evaluateOnNewDocument(() => {
       Element.prototype.requestFullscreen = undefined;
       Element.prototype.webkitRequestFullscreen = undefined;
     }));

@@ -3,7 +3,8 @@
 // message naming it with "Erneut versuchen", which then brings the game up; the runner's page
 // ends with the message; and one progress bar over all three files on the slow line.
 'use strict';
-const { check, sleep, SLOW_LINE, newPage, booted, throttle } = require('./harness');
+const { check, newPage } = require('../browser');
+const { SLOW_LINE, firstFrame, throttle } = require('./harness');
 
 const FILE = {
   'morvalon.js': /\/morvalon\.[0-9a-f]{16}\.js$/,
@@ -80,7 +81,7 @@ async function failures(browser, url) {
     let up = null;
     if (shown) {
       await page.click('#load-retry');
-      up = await booted(page, 20000);
+      up = await firstFrame(page, 20000);
     }
     const p = up !== null ? await page.evaluate(() => window.morvalon.probe()) : null;
     check(`... and "Erneut versuchen" brings the game up`, p && p.scene === 'Mainmenu', up !== null ? `first frame ${up.toFixed(0)} ms after the page's start` : 'no first frame');
@@ -116,7 +117,7 @@ async function progress(browser, url) {
   });
   const line = await throttle(browser, page, SLOW_LINE);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
-  await booted(page, 60000);
+  await firstFrame(page, 60000);
   await line.done();
   const seen = await page.evaluate(() => ({
     steps: window.barSteps,

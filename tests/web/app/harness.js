@@ -1,20 +1,14 @@
-// harness.js — what app_test.js's groups share: checks and figures, a server of their own
-// (tests/web/serve.js on a folder, stopped and started again on the same port: the site's origin,
-// and so its service worker, stays the same), Chromium, and the slow line.
+// harness.js — what app_test.js's groups share beyond tests/web/browser.js: their figures, a
+// server of their own (tests/web/serve.js on a folder, stopped and started again on the same
+// port: the site's origin, and so its service worker, stays the same), the first frame's time,
+// the slow line, the service worker's control, and the site's table of files.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { spawn } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const { booted } = require('../browser');
 
-const results = [];
 const figures = {};
-function check(name, ok, detail) {
-  results.push({ name, ok: !!ok });
-  console.log(`${ok ? 'ok' : 'not ok'} - ${name}${detail ? ` (${detail})` : ''}`);
-  return !!ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The phone's line of the targets: 1.5 Mbit/s down, 150 ms latency.
 const SLOW_LINE = { offline: false, latency: 150, downloadThroughput: 1.5e6 / 8, uploadThroughput: 0.75e6 / 8 };
@@ -59,62 +53,9 @@ async function startServer(folder, port) {
 
 // --- the browser --------------------------------------------------------------------------------
 
-async function launch(browserPath, profile) {
-  const args = [
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',  // WebGL without a GPU
-    '--autoplay-policy=no-user-gesture-required',
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  fs.rmSync(profile, { recursive: true, force: true });
-  return puppeteer.launch({
-    executablePath: browserPath, headless: true, args, userDataDir: profile,
-    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
-  });
-}
-
-const PORTRAIT = { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: false };
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-
-// A new page of `context` (a browser or a browser context): its console kept, on `viewport`.
-async function newPage(context, viewport) {
-  const page = await context.newPage();
-  await page.setViewport(viewport || PORTRAIT);
-  page.consoleLines = [];
-  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
-  return page;
-}
-
-// The first menu frame's time from the navigation's start (window.morvalon.bootMs), or null.
-async function booted(page, ms) {
-  try {
-    await page.waitForFunction('window.morvalon && window.morvalon.bootMs !== null', { timeout: ms || 30000, polling: 50 });
-    return await page.evaluate('window.morvalon.bootMs');
-  } catch (e) {
-    return null;
-  }
-}
-
-const probe = (page, keys, labels) => page.evaluate((k, l) => window.morvalon.probe(k, l), keys || '', labels || '');
-
-async function until(page, test, ms) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const p = await probe(page);
-    if (test(p)) return p;
-    await sleep(50);
-  }
-  return null;
-}
-
-async function tap(page, name) {
-  const p = await probe(page);
-  const at = p.buttons[name];
-  if (!at) throw new Error(`no button ${name} shows (showing: ${Object.keys(p.buttons).join(', ')})`);
-  await page.touchscreen.tap(at[0], at[1]);
-  await sleep(80);
-}
+// The first menu frame's time from the navigation's start (window.morvalon.bootMs), or null when
+// the game shows none within `ms`: a figure, and the checks that use it say when it is missing.
+const firstFrame = (page, ms) => booted(page, ms).catch(() => null);
 
 // The slow line for the page and for every service worker of the browser, now and later: the
 // worker's own fetches (index.html, network first) go over it too. `done()` ends it for the
@@ -164,7 +105,4 @@ function siteTable(folder) {
   return JSON.parse(m[1]);
 }
 
-module.exports = {
-  results, figures, check, sleep, SLOW_LINE, PORTRAIT, PHONE,
-  startServer, launch, newPage, booted, probe, until, tap, throttle, controlled, siteTable,
-};
+module.exports = { figures, SLOW_LINE, startServer, firstFrame, throttle, controlled, siteTable };

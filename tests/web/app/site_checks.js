@@ -9,7 +9,8 @@ const http = require('http');
 const zlib = require('zlib');
 const crypto = require('crypto');
 const { spawnSync } = require('child_process');
-const { check, figures, siteTable, startServer } = require('./harness');
+const { check } = require('../browser');
+const { figures, siteTable, startServer } = require('./harness');
 
 const ROOT = path.resolve(__dirname, '..', '..', '..');
 const HASHED = /^(.+)\.([0-9a-f]{16})(\.[a-z0-9]+)$/;

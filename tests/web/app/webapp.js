@@ -8,10 +8,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const {
-  check, figures, sleep, SLOW_LINE, PORTRAIT, PHONE,
-  startServer, launch, newPage, booted, probe, until, tap, throttle, controlled, siteTable,
-} = require('./harness');
+const { check, sleep, launch, freshProfile, PHONE, PORTRAIT, newPage, probe, until, tap } = require('../browser');
+const { figures, SLOW_LINE, startServer, firstFrame, throttle, controlled, siteTable } = require('./harness');
 const { ROOT } = require('./site_checks');
 
 const MB = 1e6;
@@ -23,7 +21,7 @@ async function manifest(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await newPage(context);
   await page.goto(url, { waitUntil: 'load' });
-  await booted(page);
+  await firstFrame(page);
   const links = await page.evaluate(() => Object.fromEntries(['manifest', 'icon', 'apple-touch-icon']
     .map((rel) => [rel, document.querySelector(`link[rel="${rel}"]`) && document.querySelector(`link[rel="${rel}"]`).href])));
   const bytesOf = async (u) => {
@@ -67,7 +65,7 @@ async function visit(browser, context, server, line, viewport) {
   const slow = await throttle(browser, page, line);
   const before = server.requests.length;
   const went = await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 60000 }).then(() => null, (e) => e.message);
-  const bootMs = went ? null : await booted(page, 60000);
+  const bootMs = went ? null : await firstFrame(page, 60000);
   if (went) page.consoleLines.unshift(`the page did not load: ${went}`);
   // the worker keeps the site after the first frame: its downloads count as this visit's
   const worker = await controlled(page, 30000);
@@ -101,7 +99,7 @@ async function visits(browserPath, site, work) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvalon-app-'));
   let server = await startServer(site, 0);
   const port = server.port;
-  const browser = await launch(browserPath, path.join(work, 'profile-visits'));
+  const browser = await launch(browserPath, freshProfile(work, 'visits'));
   try {
     const context = browser.defaultBrowserContext();
     const first = await visit(browser, context, server, SLOW_LINE);
@@ -171,12 +169,12 @@ async function boots(browser, url) {
     const context = await browser.createBrowserContext();
     let page = await newPage(context);
     await page.goto(url, { waitUntil: 'domcontentloaded' });
-    cold.push(await booted(page));
+    cold.push(await firstFrame(page));
     await controlled(page, 10000);
     await page.close();
     page = await newPage(context);
     await page.goto(url, { waitUntil: 'domcontentloaded' });
-    warm.push(await booted(page));
+    warm.push(await firstFrame(page));
     await context.close();
   }
   figures.boot = { coldMs: cold, warmMs: warm };
@@ -190,7 +188,7 @@ async function phoneFrames(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await newPage(context, PHONE);
     await page.goto(url, { waitUntil: 'domcontentloaded' });
-    await booted(page);
+    await firstFrame(page);
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await tap(page, 'PlayButton');
@@ -219,7 +217,7 @@ async function phone(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await newPage(context, s.viewport);
     await page.goto(url, { waitUntil: 'domcontentloaded' });
-    await booted(page);
+    await firstFrame(page);
     const hint = await page.evaluate(() => ({ shows: !document.getElementById('turn').hidden, text: document.getElementById('turn').innerText }));
     check(`${s.what}: ${s.hint ? 'the hint "Bitte drehe dein Gerät"' : 'no hint to turn it'}`,
           hint.shows === s.hint && (!s.hint || /Bitte drehe dein Gerät/.test(hint.text)), hint.shows ? hint.text.replace(/\n+/g, ' / ') : 'no hint');
@@ -243,7 +241,7 @@ async function phone(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await newPage(context, PHONE);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
-  await booted(page);
+  await firstFrame(page);
   await tap(page, 'PlayButton');
   await until(page, (q) => q.buttons.EndlessSpaceButton, 3000);
   await tap(page, 'EndlessSpaceButton');
@@ -264,4 +262,4 @@ async function phone(browser, url) {
   await context.close();
 }
 
-module.exports = { manifest, visits, boots, phoneFrames, phone, PORTRAIT };
+module.exports = { manifest, visits, boots, phoneFrames, phone };
