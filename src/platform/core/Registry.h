@@ -124,6 +124,25 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
+  /// A computed value made from a table, like property() with callables: `get(const T&)`
+  /// returns it, `set(T&, value)` takes it.
+  template <class Get, class Set>
+  TypeBuilder& propertyAt(std::string name, Get get, Set set, bool settable = true) {
+    using F = std::remove_cvref_t<std::invoke_result_t<Get&, const T&>>;
+    using Tr = FieldTraits<F>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.sceneSettable = settable;
+    f.check = [](const Value& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [set](Component& c, const Value& j, ValueContext& ctx) {
+      F v{};
+      Tr::assign(v, j, ctx);
+      set(static_cast<T&>(c), v);
+    };
+    f.print = [get](const Component& c) { return Tr::print(get(static_cast<const T&>(c))); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   /// A field whose value lives where `access(component)` refers: for fields made from a table,
   /// each an entry of a list the component keeps. Checked, set and printed like field(); with
   /// `settable` false it is private state, like state().
