@@ -38,7 +38,7 @@ void ParticleShop::describe(TypeBuilder<ParticleShop>& t, const Catalog& catalog
       .state("selector", &ParticleShop::selector);
   for (std::size_t i = 0; i < catalog.trails.size(); ++i)
     if (catalog.trails[i].buyOp)
-      t.opCallInt(catalog.trails[i].buyOp, [i](ParticleShop& s, int32_t price) { s.buy(i, price); });
+      t.opCallInt(catalog.trails[i].buyOp, [i](ParticleShop& s, int32_t price) { s.buy(i, price); }).argAtLeast(0);
 }
 
 void PowerUpShop::start() {
@@ -62,7 +62,7 @@ void PowerUpShop::buy(std::size_t row, int32_t itempreis) {
 void PowerUpShop::describe(TypeBuilder<PowerUpShop>& t, const Catalog& catalog) {
   t.state("moneyUI", &PowerUpShop::moneyUI).state("powerUpInventory", &PowerUpShop::powerUpInventory);
   for (std::size_t i = 0; i < catalog.powerUps.size(); ++i)
-    t.opCallInt(catalog.powerUps[i].buyOp, [i](PowerUpShop& s, int32_t price) { s.buy(i, price); });
+    t.opCallInt(catalog.powerUps[i].buyOp, [i](PowerUpShop& s, int32_t price) { s.buy(i, price); }).argAtLeast(0);
 }
 
 }  // namespace mv

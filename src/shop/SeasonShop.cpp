@@ -88,7 +88,7 @@ void SeasonShop::describe(TypeBuilder<SeasonShop>& t, const Catalog& catalog) {
       .state("selector", &SeasonShop::selector);
   for (std::size_t i = 0; i < catalog.offers.size(); ++i)
     if (catalog.offers[i].kind == catalog::OfferKind::Pass)
-      t.opCallInt(catalog.offers[i].op, [i](SeasonShop& s, int32_t price) { s.buyPass(i, price); });
+      t.opCallInt(catalog.offers[i].op, [i](SeasonShop& s, int32_t price) { s.buyPass(i, price); }).argAtLeast(0);
   for (std::size_t i = 0; i < catalog.seasonRewards.size(); ++i)
     t.opCallInt(catalog.seasonRewards[i].op, [i](SeasonShop& s, int32_t lvl) { s.reward(i, lvl); });
 }

@@ -61,10 +61,12 @@ void ShopManager::describe(TypeBuilder<ShopManager>& t, const Catalog& catalog) 
       .state("selector", &ShopManager::selector);
   for (std::size_t i = 0; i < catalog.offers.size(); ++i)
     if (catalog.offers[i].kind == OfferKind::Shots || catalog.offers[i].kind == OfferKind::Gift)
-      t.opCallInt(catalog.offers[i].op, [i](ShopManager& s, int32_t price) { s.sell(i, price); });
+      t.opCallInt(catalog.offers[i].op, [i](ShopManager& s, int32_t price) { s.sell(i, price); })
+          .argAtLeast(catalog.offers[i].price == catalog::Price::ButtonArgument ? 0 : INT32_MIN);
   const std::vector<std::size_t> skins = catalog.shopSkins();
   for (std::size_t i = 0; i < skins.size(); ++i)
-    t.opCallInt(catalog.skins[skins[i]].buyOp, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); });
+    t.opCallInt(catalog.skins[skins[i]].buyOp, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); })
+        .argAtLeast(0);  // a price
 }
 
 }  // namespace mv

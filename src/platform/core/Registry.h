@@ -5,6 +5,7 @@
 
 #include <cstdint>        // Required for: int32_t
 #include <functional>     // Required for: std::function
+#include <limits>         // Required for: std::numeric_limits
 #include <memory>         // Required for: std::unique_ptr, std::shared_ptr
 #include <stdexcept>      // Required for: std::invalid_argument
 #include <string>         // Required for: std::string
@@ -64,6 +65,8 @@ struct OpInfo {
   std::string name;
   bool takesInt = false;
   std::function<void(Component&, int32_t)> call;
+  /// The least argument a scene file may wire to it (a button's "arg"); a lower one is a load error.
+  int32_t leastArg = std::numeric_limits<int32_t>::min();
 };
 
 enum HookBits : uint32_t {
@@ -161,6 +164,11 @@ class TypeBuilder {
     // printing only reads; `access` is written for the component being set
     f.print = [access](const Component& c) { return Tr::print(access(const_cast<T&>(static_cast<const T&>(c)))); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// Narrows the operation added last: a scene file may wire no argument below `least` to it.
+  TypeBuilder& argAtLeast(int32_t least) {
+    info_.ops.back().leastArg = least;
     return *this;
   }
   /// How instances are made, for a type whose constructor takes what its table-made fields need
