@@ -41,7 +41,7 @@ void SeasonShop::buyPass(std::size_t row, int32_t itempreis) {
   inv->SaveInventory();
 }
 
-void SeasonShop::reward(std::size_t row, int32_t AktivesLvl) {
+void SeasonShop::reward(std::size_t row) {
   const catalog::SeasonReward& r = catalog_->seasonRewards[row];
   Inventory* inv = myInventory.use();
   SeasonInventory* season = mySeasonInventory.use();
@@ -49,7 +49,7 @@ void SeasonShop::reward(std::size_t row, int32_t AktivesLvl) {
   if (!inv || !season || !wallet) return;
   if (r.needsPass && !inv->Season1Pass) return;
   const std::string level = std::to_string(r.level);
-  if (wallet->level() < AktivesLvl) {
+  if (wallet->level() < r.level) {
     log("Level" + level + " nicht erreicht");
     return;
   }
@@ -90,7 +90,9 @@ void SeasonShop::describe(TypeBuilder<SeasonShop>& t, const Catalog& catalog) {
     if (catalog.offers[i].kind == catalog::OfferKind::Pass)
       t.opCallInt(catalog.offers[i].op, [i](SeasonShop& s, int32_t price) { s.buyPass(i, price); }).argAtLeast(0);
   for (std::size_t i = 0; i < catalog.seasonRewards.size(); ++i)
-    t.opCallInt(catalog.seasonRewards[i].op, [i](SeasonShop& s, int32_t lvl) { s.reward(i, lvl); });
+    // the level a reward asks for is its row's: a button must pass exactly that
+    t.opCallInt(catalog.seasonRewards[i].op, [i](SeasonShop& s, int32_t) { s.reward(i); })
+        .argWithin(catalog.seasonRewards[i].level, catalog.seasonRewards[i].level);
 }
 
 }  // namespace mv

@@ -65,8 +65,9 @@ struct OpInfo {
   std::string name;
   bool takesInt = false;
   std::function<void(Component&, int32_t)> call;
-  /// The least argument a scene file may wire to it (a button's "arg"); a lower one is a load error.
+  /// The arguments a scene file may wire to it (a button's "arg"); any other is a load error.
   int32_t leastArg = std::numeric_limits<int32_t>::min();
+  int32_t mostArg = std::numeric_limits<int32_t>::max();
 };
 
 enum HookBits : uint32_t {
@@ -167,8 +168,11 @@ class TypeBuilder {
     return *this;
   }
   /// Narrows the operation added last: a scene file may wire no argument below `least` to it.
-  TypeBuilder& argAtLeast(int32_t least) {
+  TypeBuilder& argAtLeast(int32_t least) { return argWithin(least, std::numeric_limits<int32_t>::max()); }
+  /// Narrows the operation added last to the arguments from `least` to `most`.
+  TypeBuilder& argWithin(int32_t least, int32_t most) {
     info_.ops.back().leastArg = least;
+    info_.ops.back().mostArg = most;
     return *this;
   }
   /// How instances are made, for a type whose constructor takes what its table-made fields need
