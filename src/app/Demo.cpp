@@ -173,7 +173,7 @@ int runDemo(const ProgramOptions& options, std::ostream& out) {
   w.frame(clock.next());
   snapshot(w, renderer, pictures, "demo-mainmenu.png", out);
   if (MoneyUI* m = w.findObjectOfType<MoneyUI>())
-    out << "Mainmenu: Monde " << m->Monde << ", XP " << m->XP << ", Level " << m->AktivesLevel << "\n";
+    out << "Mainmenu: Monde " << m->monde() << ", XP " << m->xp() << ", Level " << m->level() << "\n";
   w.loadScene("EndlessSpace");
   w.frame(clock.next());
   out << "scene " << w.sceneName() << "\n";
@@ -199,7 +199,7 @@ int runDemo(const ProgramOptions& options, std::ostream& out) {
       out << "t=" << second << "s  planet at " << formatVec3(p->transform().position());
       if (pm) out << "  SpeedUp " << formatFloat(pm->SpeedUp);
       if (lm) out << "  score " << lm->Score;
-      if (m) out << "  Monde " << m->Monde << "  XP " << m->XP;
+      if (m) out << "  Monde " << m->monde() << "  XP " << m->xp();
       out << "\n";
     }
   }

@@ -11,6 +11,7 @@
 #include <utility>  // Required for: std::exchange()
 
 #include "catalog/Catalog.h"
+#include "catalog/Profile.h"
 #include "game/GameComponents.h"
 #include "inventory/SaveKeys.h"
 #include "platform/EngineComponents.h"
@@ -138,6 +139,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_->setNotifications(notifications_.get());
   world_->setSounds(&sounds());
   world_->setPreferences(&preferences_);
+  world_->setService(std::make_shared<Profile>());  // the player's counts, fresh with every boot
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();

@@ -19,8 +19,8 @@ enum class Grant : uint8_t {
 };
 
 struct SeasonReward {
-  const char* op;      ///< SeasonShop's operation; its argument is the level its button asks for
-  int32_t level;       ///< the level its debug lines name
+  const char* op;      ///< SeasonShop's operation; its button passes `level` as the argument
+  int32_t level;       ///< the player level it needs, and the level its debug lines name
   bool needsPass;      ///< only with the season pass
   Grant grant;
   int32_t amount = 0;

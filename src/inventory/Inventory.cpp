@@ -51,15 +51,16 @@ void Inventory::start() {
   selector.find(*this, "Selector");
   mySeasonInventory.find(*this, "Inventory");
   particleInventory.find(*this, "Inventory");
-  if (DeleteSaveStore) world().store().clear();
+  if (DeleteSaveStore) world().store().clear();  // the counts are saved again in this frame's updates
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Wähle ein Skin aus!");
   if (Text* t = CurrentItemAnzeige2.use()) t->setText("Wähle ein Item aus!");
-  Munition = world().store().read(keys::Munition, Munition);
+  munition_.join(profileOf(world()));
+  munition_.load(world().store());
   LoadInventory();
   if (auto* record = dynamic_cast<ItemRecord*>(mySeasonInventory.use())) record->loadRecord();
 }
 
-void Inventory::update() { world().store().write(keys::Munition, Munition); }
+void Inventory::update() { munition_.save(world().store()); }
 
 // ---- ownership ------------------------------------------------------------------------------
 
@@ -108,7 +109,9 @@ void Inventory::selectSkin(std::size_t row) {
 
 void Inventory::describe(TypeBuilder<Inventory>& t, const Catalog& catalog) {
   const auto& skins = catalog.skins;
-  t.field("Munition", &Inventory::Munition);
+  t.propertyAt(
+      "Munition", [](const Inventory& inv) { return inv.GetMunition(); },
+      [](Inventory& inv, int32_t v) { inv.munition_.set(v); });
   for (std::size_t i = 0; i < skins.size(); ++i)
     t.fieldAt(skins[i].key, [i](Inventory& inv) -> bool& { return inv.skins_[i].owned; });
   for (std::size_t i = 0; i < skins.size(); ++i)

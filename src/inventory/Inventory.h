@@ -13,6 +13,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/Equipment.h"
 #include "catalog/Link.h"
+#include "catalog/Profile.h"
 #include "catalog/Records.h"
 #include "platform/Platform.h"
 
@@ -22,7 +23,6 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
  public:
   explicit Inventory(const Catalog& catalog);
 
-  int32_t Munition = 0;           ///< bought shots
   bool Season1Pass = false;       ///< the old season pass is owned
   Ref<Text> CurrentItemAnzeige;   ///< messages of the shop skins and of the skin shop
   Ref<Text> CurrentItemAnzeige2;  ///< messages of the season skins
@@ -40,9 +40,10 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
   /// The buy button of shop skin `row` as the open shop last found it (its buyButtonField).
   Ref<Button>& buyButton(std::size_t row) { return skins_[row].buyButton; }
 
-  /// Adds `number` to Munition, without bound.
-  void ChangeMunition(int32_t number) { Munition = Munition + number; }
-  int32_t GetMunition() const { return Munition; }
+  /// Adds `number` to Munition, the bought shots (the profile's once started), without bound.
+  void ChangeMunition(int32_t number) { munition_.add(number); }
+  int32_t GetMunition() const { return munition_.value(); }
+  void setMunition(int32_t v) { munition_.set(v); }
   void ActivateSeason1Pass() { Season1Pass = true; }
   bool GetSeasson1Pass() const { return Season1Pass; }
 
@@ -73,6 +74,7 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
   };
   const Catalog* catalog_;
   std::vector<SkinState> skins_;
+  CountView munition_{keys::Munition};
   Link<"Selector"> selector;                     // the menu's, for the runner; never read here
   Link<"SeasonInventory"> mySeasonInventory;     // the season record, loaded with the skins
   Link<"ParticleInventory"> particleInventory;   // for the runner

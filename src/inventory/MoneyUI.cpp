@@ -1,21 +1,20 @@
 // MoneyUI.cpp
 #include "inventory/MoneyUI.h"
 
-#include <cmath>  // Required for: std::sqrt(float)
-
 #include "inventory/Inventory.h"
-#include "inventory/SaveKeys.h"
 
 namespace mv {
 
 void MoneyUI::start() {
+  // the wallet's collaborators as the game has always named them; neither is used further
   mySeasonInventory.find(*this, "Inventory");
   myInventory.reset(componentOf<Inventory>("Inventory"));
-  SaveStore& s = world().store();
-  Monde = s.read(keys::Monde, Monde);
-  Sonnen = s.read(keys::Sonnen, Sonnen);
-  XP = s.read(keys::XP, XP);
-  AktivesLevel = s.read(keys::AktivesLevel, AktivesLevel);  // as stored, not derived from XP here
+  Profile& p = profileOf(world());
+  const SaveStore& s = world().store();
+  for (CountView* c : {&monde_, &sonnen_, &xp_, &level_}) {
+    c->join(p);
+    c->load(s);  // the level as stored, not derived from XP here
+  }
   showLevel();
   showCurrencies();
 }
@@ -23,27 +22,20 @@ void MoneyUI::start() {
 void MoneyUI::update() {
   showCurrencies();
   SaveStore& s = world().store();
-  s.write(keys::Monde, Monde);
-  s.write(keys::Sonnen, Sonnen);
-  s.write(keys::XP, XP);
-  s.write(keys::AktivesLevel, AktivesLevel);
+  monde_.save(s);
+  sonnen_.save(s);
+  xp_.save(s);
+  level_.save(s);
   showLevel();
 }
 
-int32_t MoneyUI::levelFor(int32_t xp) {
-  const float root = std::sqrt(static_cast<float>(xp));
-  const float level = root * 0.1f;
-  if (!(level >= 0.0f)) return 0;  // the root of a negative total is not a number
-  return static_cast<int32_t>(level);
-}
-
 void MoneyUI::UpdateXP(int32_t xp) {
-  XP = XP + xp;  // wraps like two's complement (the build uses -fwrapv)
-  const int32_t level = levelFor(XP);
-  if (level == AktivesLevel) return;
-  const bool rose = level > AktivesLevel;
-  AktivesLevel = level;
-  if (!rose) return;
+  xp_.add(xp);
+  const int32_t level = levelFor(xp_.value());
+  const int32_t before = level_.value();
+  if (level == before) return;
+  level_.set(level);
+  if (level < before) return;
   world().cue([&] {
     const Text* label = LevelAnzeige.get();
     return Cue(CueKind::LevelUp)
@@ -54,24 +46,30 @@ void MoneyUI::UpdateXP(int32_t xp) {
 }
 
 void MoneyUI::showCurrencies() {
-  mondShown.show(MondAnzeige.use(), "", Monde);
-  sonnenShown.show(SonnenAnzeige.use(), "", Sonnen);
+  mondShown.show(MondAnzeige.use(), "", monde_.value());
+  sonnenShown.show(SonnenAnzeige.use(), "", sonnen_.value());
 }
 
 void MoneyUI::showLevel() {
-  levelShown.show(LevelAnzeige.use(), "Level: ", AktivesLevel);
-  xpShown.show(XPAnzeige.use(), "XP: ", XP);
+  levelShown.show(LevelAnzeige.use(), "Level: ", level_.value());
+  xpShown.show(XPAnzeige.use(), "XP: ", xp_.value());
 }
 
 void MoneyUI::describe(TypeBuilder<MoneyUI>& t) {
-  t.field("Monde", &MoneyUI::Monde)
-      .field("MondAnzeige", &MoneyUI::MondAnzeige)
-      .field("Sonnen", &MoneyUI::Sonnen)
-      .field("SonnenAnzeige", &MoneyUI::SonnenAnzeige)
-      .field("XP", &MoneyUI::XP)
-      .field("XPAnzeige", &MoneyUI::XPAnzeige)
-      .field("AktivesLevel", &MoneyUI::AktivesLevel)
-      .field("LevelAnzeige", &MoneyUI::LevelAnzeige)
+  // the four values are the profile's once the wallet has started
+  auto count = [&t](const char* name, CountView MoneyUI::*view) {
+    t.propertyAt(
+        name, [view](const MoneyUI& m) { return (m.*view).value(); },
+        [view](MoneyUI& m, int32_t v) { (m.*view).set(v); });
+  };
+  count("Monde", &MoneyUI::monde_);
+  t.field("MondAnzeige", &MoneyUI::MondAnzeige);
+  count("Sonnen", &MoneyUI::sonnen_);
+  t.field("SonnenAnzeige", &MoneyUI::SonnenAnzeige);
+  count("XP", &MoneyUI::xp_);
+  t.field("XPAnzeige", &MoneyUI::XPAnzeige);
+  count("AktivesLevel", &MoneyUI::level_);
+  t.field("LevelAnzeige", &MoneyUI::LevelAnzeige)
       .state("mySeasonInventory", &MoneyUI::mySeasonInventory)
       .state("selector", &MoneyUI::selector)
       .state("myInventory", &MoneyUI::myInventory)

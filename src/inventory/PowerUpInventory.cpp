@@ -3,23 +3,34 @@
 
 namespace mv {
 
+PowerUpInventory::PowerUpInventory(const Catalog& catalog) : catalog_(&catalog) {
+  for (const catalog::PowerUp& p : catalog.powerUps) stock_.emplace_back(p.key);
+}
+
+void PowerUpInventory::start() {
+  Profile& p = profileOf(world());
+  for (CountView& c : stock_) c.join(p);
+  LoadInventory();
+}
+
 void PowerUpInventory::LoadInventory() {
-  SaveStore& s = world().store();
-  for (std::size_t i = 0; i < stock_.size(); ++i) stock_[i] = s.read(catalog_->powerUps[i].key, stock_[i]);
+  for (CountView& c : stock_) c.load(world().store());
 }
 
 void PowerUpInventory::SaveInventory() {
   SaveStore& s = world().store();
-  for (std::size_t i = 0; i < stock_.size(); ++i) s.write(catalog_->powerUps[i].key, stock_[i]);
+  for (const CountView& c : stock_) c.save(s);
 }
 
 void PowerUpInventory::describe(TypeBuilder<PowerUpInventory>& t, const Catalog& catalog) {
   const auto& powerUps = catalog.powerUps;
   for (std::size_t i = 0; i < powerUps.size(); ++i)
-    t.fieldAt(powerUps[i].key, [i](PowerUpInventory& p) -> int32_t& { return p.stock_[i]; });
+    t.propertyAt(
+        powerUps[i].key, [i](const PowerUpInventory& p) { return p.count(i); },
+        [i](PowerUpInventory& p, int32_t v) { p.stock_[i].set(v); });
   t.op("LoadInventory", &PowerUpInventory::LoadInventory).op("SaveInventory", &PowerUpInventory::SaveInventory);
   for (std::size_t i = 0; i < powerUps.size(); ++i)
-    t.opCallInt(powerUps[i].changeOp, [i](PowerUpInventory& p, int32_t n) { p.stock_[i] = p.stock_[i] + n; });
+    t.opCallInt(powerUps[i].changeOp, [i](PowerUpInventory& p, int32_t n) { p.add(i, n); });
 }
 
 }  // namespace mv

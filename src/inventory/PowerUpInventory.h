@@ -1,39 +1,41 @@
 // PowerUpInventory.h — the stock of each power-up of the catalogue, bought in the menu and spent
-// in runs. Loads on start, writes every count every frame. On the persistent "Inventory". Per
-// power-up it has the field of its key (the count, whose scene value is the load's fallback)
-// and its change operation.
+// in runs: a view of the profile's counts (catalog/Profile.h). Loads on start, saves every frame.
+// On the persistent "Inventory". Per power-up it has the field of its key (the count, whose
+// scene value is the load's fallback) and its change operation.
 #pragma once
 
 #include <vector>  // Required for: std::vector
 
 #include "catalog/Catalog.h"
+#include "catalog/Profile.h"
 #include "platform/Platform.h"
 
 namespace mv {
 
 class PowerUpInventory final : public Component {
  public:
-  explicit PowerUpInventory(const Catalog& catalog)
-      : catalog_(&catalog), stock_(catalog.powerUps.size(), 0) {}
+  explicit PowerUpInventory(const Catalog& catalog);
 
-  void start() override { LoadInventory(); }
+  void start() override;
   void update() override { SaveInventory(); }
 
   const Catalog& catalog() const { return *catalog_; }
   /// The stock of power-up `row` of the catalogue.
-  int32_t& count(std::size_t row) { return stock_[row]; }
-  int32_t count(std::size_t row) const { return stock_[row]; }
+  int32_t count(std::size_t row) const { return stock_[row].value(); }
+  void set(std::size_t row, int32_t n) { stock_[row].set(n); }
+  /// Adds `n` to the stock of power-up `row` (32-bit wrapping, no bounds).
+  void add(std::size_t row, int32_t n) { stock_[row].add(n); }
 
   /// Every count from the store, each with its current value as the fallback.
   void LoadInventory();
-  /// Every count to the store (the every-frame write; the power-up shop calls it after a buy).
+  /// Saves every count (the every-frame step; the power-up shop calls it after a buy).
   void SaveInventory();
 
   static void describe(TypeBuilder<PowerUpInventory>& t, const Catalog& catalog);
 
  private:
   const Catalog* catalog_;
-  std::vector<int32_t> stock_;
+  std::vector<CountView> stock_;
 };
 
 }  // namespace mv

@@ -45,7 +45,7 @@ SeasonView::State SeasonView::stateOf(const Slot& s) const {
   const MoneyUI* m = wallet_.get();
   if (shop && shop->collected(s.row)) return State::Collected;
   if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
-  if (!m || m->AktivesLevel < s.level) return State::NeedsLevel;
+  if (!m || m->level() < s.level) return State::NeedsLevel;
   return State::Ready;
 }
 
@@ -80,7 +80,7 @@ void SeasonView::update() {
     face::setColor(o, worn ? face::kWorn : face::kPlain);
   }
   if (GameObject* head = find("SeasonStatus"))
-    face::setText(head, "Dein Level: " + formatInt(m ? m->AktivesLevel : 0) + "  ·  " +
+    face::setText(head, "Dein Level: " + formatInt(m ? m->level() : 0) + "  ·  " +
                             (pass ? "Season Pass: aktiv ✓" : "ohne Season Pass"));
   // the purchase panel: price from its button, and whether it is owned
   if (GameObject* price = find("PassPreisAnzeige")) {
@@ -89,7 +89,7 @@ void SeasonView::update() {
     const Button* b = buy ? buy->getComponent<Button>() : nullptr;
     const int32_t cost = b && !b->onClick.empty() && b->onClick.front().arg ? *b->onClick.front().arg : 0;
     face::setText(price, pass ? std::string("Du besitzt den Season Pass ✓")
-                              : "Preis: " + formatInt(cost) + " Monde  ·  du hast " + formatInt(m ? m->Monde : 0));
+                              : "Preis: " + formatInt(cost) + " Monde  ·  du hast " + formatInt(m ? m->monde() : 0));
   }
 }
 
@@ -106,7 +106,7 @@ void SeasonView::answer(const Slot& s, bool wasCollected) {
     case State::NeedsPass: world().say("Dafür brauchst du den Season Pass"); break;
     case State::NeedsLevel: {
       const MoneyUI* m = wallet_.get();
-      world().say("Erreiche erst Level " + formatInt(s.level) + " (du bist Level " + formatInt(m ? m->AktivesLevel : 0) +
+      world().say("Erreiche erst Level " + formatInt(s.level) + " (du bist Level " + formatInt(m ? m->level() : 0) +
                   ")");
       break;
     }

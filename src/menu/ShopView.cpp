@@ -18,7 +18,7 @@ GameObject* named(const Component& c, const char* name) { return name ? c.find(n
 
 void ShopView::start() {
   wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
-  if (MoneyUI* m = wallet_.get()) monde_ = m->Monde;
+  if (MoneyUI* m = wallet_.get()) monde_ = m->monde();
   // Every button that spends or gifts Monde through a shop is answered for (the season shop's
   // rewards are answered by the season panel).
   const std::vector<catalog::Purchase> sales = catalog_->purchases();
@@ -60,7 +60,7 @@ void ShopView::start() {
 void ShopView::update() {
   showRows();
   MoneyUI* m = wallet_.get();
-  const int32_t now = m ? m->Monde : 0;
+  const int32_t now = m ? m->monde() : 0;
   for (Purchase& p : purchases_)
     if (p.button.pressedSince()) answer(p, monde_, now);
   monde_ = now;
@@ -69,7 +69,7 @@ void ShopView::update() {
     const Inventory* inv = Inventory::live(world());
     const PowerUpInventory* power = componentOf<PowerUpInventory>("Inventory");
     if (inv && power) {
-      std::string line = "Im Vorrat: " + formatInt(inv->Munition) + " Schüsse";
+      std::string line = "Im Vorrat: " + formatInt(inv->GetMunition()) + " Schüsse";
       for (std::size_t i = 0; i < catalog_->powerUps.size(); ++i)
         line += " · " + formatInt(power->count(i)) + " " + catalog_->powerUps[i].title;
       face::setText(stock, line);

@@ -67,8 +67,7 @@ void Bullet::Attack2() {
 void Bullet::ShootButton() {
   if (frozen()) return;
   Inventory* inv = myInventory.use();
-  if (inv && inv->Munition >= 1) {
-    inv->Munition = inv->Munition - 1;
+  if (inv && profileOf(world()).takeShot()) {
     Attack2();
     log("hallo parkuhr");
     return;

@@ -20,7 +20,7 @@ void ButtonHandle::MainMenuButton() {
 
 void ButtonHandle::onTriggerEnter(GameObject& other) {
   if (other.tag() != "Spieler") return;
-  if (MoneyUI* m = moneyUI.use()) m->Monde = m->Monde + 2;
+  if (MoneyUI* m = moneyUI.use()) m->addMonde(2);
   if (UIManager* ui = uiManager.use()) {
     setShown(ui->PausePanel, false);
     setShown(ui->Pause, false);

@@ -89,7 +89,7 @@ Routine LevelManager::coinCount() {
   SeasonInventory* season = mySeasonInventory.use();
   const bool doubled = season && season->doublesTimedMonde();
   co_await WaitSeconds{doubled ? 10.0f : 20.0f};
-  if (MoneyUI* m = moneyUI.use()) m->Monde = m->Monde + 5;
+  if (MoneyUI* m = moneyUI.use()) m->addMonde(5);
   startRoutine(coinCount());
 }
 

@@ -18,7 +18,7 @@ void SpawnPowerUp::spend(std::size_t row) {
   PowerUpInventory* stock = powerUpInventory.use();
   PlayerMove* pm = playerMove.use();
   if (!stock || !pm || stock->count(row) < 1 || pm->effectRunning(p.effect)) return;
-  stock->count(row) = stock->count(row) - 1;
+  stock->add(row, -1);
   pm->invoke(p.effect, 0.0f);
   playSound(world(), "pickup");
 }

@@ -24,9 +24,9 @@ void UnlockLevel::LoadLevel() {
   MoneyUI* m = moneyUI.use();
   if (s.read(SceneToLoad, 0) == 0) {
     s.write(SceneToLoad, 1);
-    if (m) m->Monde = m->Monde + 15;
+    if (m) m->addMonde(15);
   }
-  if (m) m->Monde = m->Monde + 5;
+  if (m) m->addMonde(5);
 }
 
 void UnlockLevel::describe(TypeBuilder<UnlockLevel>& t) {

@@ -10,6 +10,7 @@
 namespace mv {
 
 void ParticleShop::start() {
+  // the shop's collaborators as the game has always named them
   myInventory.reset(componentOf<Inventory>("Inventory"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
   selector.find(*this, "Selector");
@@ -19,9 +20,8 @@ void ParticleShop::start() {
 void ParticleShop::buy(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   ParticleInventory* p = particleInventory.use();
-  if (!wallet || !p || wallet->Monde < itempreis) return;
   const catalog::Trail& item = catalog_->trails[row];
-  wallet->Monde = wallet->Monde - itempreis;
+  if (!wallet || !p || pay(*this, item.buyOp, itempreis) != Paid::Yes) return;
   p->owned(row) = true;
   p->selectItem(row);
   log(item.buyLine);
@@ -38,10 +38,11 @@ void ParticleShop::describe(TypeBuilder<ParticleShop>& t, const Catalog& catalog
       .state("selector", &ParticleShop::selector);
   for (std::size_t i = 0; i < catalog.trails.size(); ++i)
     if (catalog.trails[i].buyOp)
-      t.opCallInt(catalog.trails[i].buyOp, [i](ParticleShop& s, int32_t price) { s.buy(i, price); });
+      t.opCallInt(catalog.trails[i].buyOp, [i](ParticleShop& s, int32_t price) { s.buy(i, price); }).argAtLeast(0);
 }
 
 void PowerUpShop::start() {
+  // the shop's collaborators as the game has always named them
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
   powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
 }
@@ -49,10 +50,10 @@ void PowerUpShop::start() {
 void PowerUpShop::buy(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   PowerUpInventory* stock = powerUpInventory.use();
-  if (!wallet || !stock || wallet->Monde < itempreis) return;
-  wallet->Monde = wallet->Monde - itempreis;
-  stock->count(row) = stock->count(row) + 1;
-  log(catalog_->powerUps[row].buyLine);
+  const catalog::PowerUp& item = catalog_->powerUps[row];
+  if (!wallet || !stock || pay(*this, item.buyOp, itempreis) != Paid::Yes) return;
+  stock->add(row, 1);
+  log(item.buyLine);
   playSound(world(), "purchase");
   cuePurchase(*this, wallet, itempreis);
   stock->SaveInventory();
@@ -61,7 +62,7 @@ void PowerUpShop::buy(std::size_t row, int32_t itempreis) {
 void PowerUpShop::describe(TypeBuilder<PowerUpShop>& t, const Catalog& catalog) {
   t.state("moneyUI", &PowerUpShop::moneyUI).state("powerUpInventory", &PowerUpShop::powerUpInventory);
   for (std::size_t i = 0; i < catalog.powerUps.size(); ++i)
-    t.opCallInt(catalog.powerUps[i].buyOp, [i](PowerUpShop& s, int32_t price) { s.buy(i, price); });
+    t.opCallInt(catalog.powerUps[i].buyOp, [i](PowerUpShop& s, int32_t price) { s.buy(i, price); }).argAtLeast(0);
 }
 
 }  // namespace mv

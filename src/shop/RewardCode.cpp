@@ -47,12 +47,12 @@ void RewardCode::RewardButton() {
     if (CodeNumbers[0] >= 1) return answer("Code bereits eingelöst!", false);
     CodeNumbers[0] = CodeNumbers[0] + 1;
     answer("Code eingelöst! Glückwunsch, du erhählst 50 Sonnen.", true);
-    if (MoneyUI* m = moneyUI.use()) m->Sonnen = m->Sonnen + 50;
+    if (MoneyUI* m = moneyUI.use()) m->addSonnen(50);
   } else if (!second_.empty() && code == second_) {
     if (CodeNumbers[1] >= 1) return answer("Code bereits eingelöst!", false);
     CodeNumbers[1] = CodeNumbers[1] + 1;
     answer("Code " + second_ + " eingelöst! Glückwunsch, du erhählst 100 Monde.", true);
-    if (MoneyUI* m = moneyUI.use()) m->Monde = m->Monde + 100;
+    if (MoneyUI* m = moneyUI.use()) m->addMonde(100);
   } else {
     answer("Code nicht vorhanden oder bereits abgelaufen!", false);
   }

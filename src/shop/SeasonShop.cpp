@@ -21,6 +21,7 @@ bool SeasonShop::collected(std::size_t row) const {
 }
 
 void SeasonShop::start() {
+  // the shop's collaborators as the game has always named them
   myInventory.reset(componentOf<Inventory>("Inventory"));
   mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
@@ -32,8 +33,7 @@ void SeasonShop::start() {
 void SeasonShop::buyPass(std::size_t row, int32_t itempreis) {
   MoneyUI* wallet = moneyUI.use();
   Inventory* inv = myInventory.use();
-  if (!wallet || !inv || wallet->Monde < itempreis) return;
-  wallet->Monde = wallet->Monde - itempreis;
+  if (!wallet || !inv || pay(*this, catalog_->offers[row].op, itempreis) != Paid::Yes) return;
   inv->ActivateSeason1Pass();
   playSound(world(), "purchase");
   cuePurchase(*this, wallet, itempreis);
@@ -41,7 +41,7 @@ void SeasonShop::buyPass(std::size_t row, int32_t itempreis) {
   inv->SaveInventory();
 }
 
-void SeasonShop::reward(std::size_t row, int32_t AktivesLvl) {
+void SeasonShop::reward(std::size_t row) {
   const catalog::SeasonReward& r = catalog_->seasonRewards[row];
   Inventory* inv = myInventory.use();
   SeasonInventory* season = mySeasonInventory.use();
@@ -49,13 +49,13 @@ void SeasonShop::reward(std::size_t row, int32_t AktivesLvl) {
   if (!inv || !season || !wallet) return;
   if (r.needsPass && !inv->Season1Pass) return;
   const std::string level = std::to_string(r.level);
-  if (wallet->AktivesLevel < AktivesLvl) {
+  if (wallet->level() < r.level) {
     log("Level" + level + " nicht erreicht");
     return;
   }
   switch (r.grant) {
-    case Grant::Monde: wallet->Monde = wallet->Monde + r.amount; break;
-    case Grant::Sonnen: wallet->Sonnen = wallet->Sonnen + r.amount; break;
+    case Grant::Monde: wallet->addMonde(r.amount); break;
+    case Grant::Sonnen: wallet->addSonnen(r.amount); break;
     case Grant::XP: wallet->UpdateXP(r.amount); break;
     case Grant::Record: break;
     case Grant::Skin: {
@@ -88,9 +88,11 @@ void SeasonShop::describe(TypeBuilder<SeasonShop>& t, const Catalog& catalog) {
       .state("selector", &SeasonShop::selector);
   for (std::size_t i = 0; i < catalog.offers.size(); ++i)
     if (catalog.offers[i].kind == catalog::OfferKind::Pass)
-      t.opCallInt(catalog.offers[i].op, [i](SeasonShop& s, int32_t price) { s.buyPass(i, price); });
+      t.opCallInt(catalog.offers[i].op, [i](SeasonShop& s, int32_t price) { s.buyPass(i, price); }).argAtLeast(0);
   for (std::size_t i = 0; i < catalog.seasonRewards.size(); ++i)
-    t.opCallInt(catalog.seasonRewards[i].op, [i](SeasonShop& s, int32_t lvl) { s.reward(i, lvl); });
+    // the level a reward asks for is its row's: a button must pass exactly that
+    t.opCallInt(catalog.seasonRewards[i].op, [i](SeasonShop& s, int32_t) { s.reward(i); })
+        .argWithin(catalog.seasonRewards[i].level, catalog.seasonRewards[i].level);
 }
 
 }  // namespace mv

@@ -1,5 +1,5 @@
 // SeasonShop.h — sells the season pass and pays out the season rewards: one operation per reward
-// of the seasonRewards table (its argument: the level its button asks for) and per offer of the
+// of the seasonRewards table (its argument: the row's level, checked when the scene loads) and per offer of the
 // shop rows that is the season shop's.
 #pragma once
 
@@ -21,8 +21,8 @@ class SeasonShop final : public Component {
 
   /// The pass of offer `row` for `itempreis` Monde.
   void buyPass(std::size_t row, int32_t itempreis);
-  /// Pays reward `row` of the seasonRewards table, for a button that needs level `AktivesLvl`.
-  void reward(std::size_t row, int32_t AktivesLvl);
+  /// Pays reward `row` of the seasonRewards table once the player has reached its level.
+  void reward(std::size_t row);
   /// Whether reward `row` has been collected (its record, or the season skin it gives owned).
   bool collected(std::size_t row) const;
 

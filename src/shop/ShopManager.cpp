@@ -11,6 +11,7 @@ namespace mv {
 using catalog::OfferKind;
 
 void ShopManager::start() {
+  // the shop's collaborators as the game has always named them; only the inventory is used
   myInventory.reset(componentOf<Inventory>("Inventory"));
   moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
   selector.find(*this, "Selector");
@@ -22,13 +23,12 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
   Inventory* inv = myInventory.use();
   if (!wallet || !inv) return;
   const std::size_t skin = skins_[row];
-  const int32_t m = wallet->Monde;
-  if (m < itempreis) {
+  const int32_t m = wallet->monde();
+  const Paid paid = pay(*this, catalog_->skins[skin].buyOp, itempreis);
+  if (paid == Paid::TooFew)
     if (Text* t = inv->CurrentItemAnzeige.use())
       t->setText("Dir fehlen " + formatInt(static_cast<int32_t>(itempreis - m)) + " Monde");
-    return;
-  }
-  wallet->Monde = m - itempreis;
+  if (paid != Paid::Yes) return;
   inv->activateSkin(skin);
   inv->selectSkin(skin);
   log("SKIN GEGÖNNT");
@@ -41,15 +41,14 @@ void ShopManager::buySkin(std::size_t row, int32_t itempreis) {
 void ShopManager::sell(std::size_t row, int32_t itempreis) {
   const catalog::Offer& offer = catalog_->offers[row];
   if (offer.kind == OfferKind::Gift) {
-    if (MoneyUI* wallet = moneyUI.use()) wallet->Monde = wallet->Monde + offer.amount;
+    if (moneyUI.use()) profileOf(world()).addMonde(offer.amount);
     return;
   }
   MoneyUI* wallet = moneyUI.use();
   Inventory* inv = myInventory.use();
-  if (!wallet || !inv || wallet->Monde < itempreis) return;
+  if (!wallet || !inv || pay(*this, offer.op, itempreis) != Paid::Yes) return;
   log(offer.line);
-  wallet->Monde = wallet->Monde - itempreis;
-  inv->ChangeMunition(offer.amount);
+  profileOf(world()).addShots(offer.amount);
   playSound(world(), "purchase");
   cuePurchase(*this, wallet, itempreis);
   inv->SaveInventory();
@@ -62,10 +61,12 @@ void ShopManager::describe(TypeBuilder<ShopManager>& t, const Catalog& catalog) 
       .state("selector", &ShopManager::selector);
   for (std::size_t i = 0; i < catalog.offers.size(); ++i)
     if (catalog.offers[i].kind == OfferKind::Shots || catalog.offers[i].kind == OfferKind::Gift)
-      t.opCallInt(catalog.offers[i].op, [i](ShopManager& s, int32_t price) { s.sell(i, price); });
+      t.opCallInt(catalog.offers[i].op, [i](ShopManager& s, int32_t price) { s.sell(i, price); })
+          .argAtLeast(catalog.offers[i].price == catalog::Price::ButtonArgument ? 0 : INT32_MIN);
   const std::vector<std::size_t> skins = catalog.shopSkins();
   for (std::size_t i = 0; i < skins.size(); ++i)
-    t.opCallInt(catalog.skins[skins[i]].buyOp, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); });
+    t.opCallInt(catalog.skins[skins[i]].buyOp, [i](ShopManager& s, int32_t price) { s.buySkin(i, price); })
+        .argAtLeast(0);  // a price
 }
 
 }  // namespace mv

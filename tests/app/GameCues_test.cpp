@@ -203,7 +203,7 @@ TEST(GameCues, APurchaseThatGoesThroughIsToldWithItsPriceAndARefusedOneIsNot) {
   Listening menu("Mainmenu", {{"Monde", 100}});
   menu.frames(1);
   MoneyUI* wallet = menu.named("MoneyUI").getComponent<MoneyUI>();
-  ASSERT_EQ(wallet->Monde, 100);
+  ASSERT_EQ(wallet->monde(), 100);
   const TypeInfo* shop = menu.world().registry().find("ShopManager");
   Component* sells = menu.named("ShopManager").getComponent(shop);
   shop->op("Munition1Kaufen")->call(*sells, 40);

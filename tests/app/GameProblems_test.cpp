@@ -61,7 +61,7 @@ Outcome playInChild(const fs::path& save) {
         if (const BannerMessage* m = g.world().message(); m && m->tone == Tone::Problem)
           report << "screen " << m->text << "\n";
         if (g.store().persistent()) report << "persistent\n";
-        if (MoneyUI* money = g.world().findObjectOfType<MoneyUI>()) report << "monde " << money->Monde << "\n";
+        if (MoneyUI* money = g.world().findObjectOfType<MoneyUI>()) report << "monde " << money->monde() << "\n";
         for (const std::string& t : told) report << "told " << t << "\n";
         g.quit();
       }
@@ -176,7 +176,7 @@ TEST(GameSaveProblems, WriteFailuresAreToldAsTheyHappenAndWhatAQuitLosesAfterwar
   MoneyUI* money = w.findObjectOfType<MoneyUI>();
   ASSERT_NE(money, nullptr);
   auto play = [&](int32_t monde) {
-    money->Monde = monde;
+    money->setMonde(monde);
     w.frame(kNanosPerSecond / 60);
     g.store().flush();  // the writer has tried; what it said is passed on
     w.frame(kNanosPerSecond / 60);
@@ -200,7 +200,7 @@ TEST(GameSaveProblems, WriteFailuresAreToldAsTheyHappenAndWhatAQuitLosesAfterwar
   // The disk fills again and the game quits at once: the failure reaches the game only once
   // the world is gone, together with what it came to.
   vfs.fillDiskAfter(0);
-  money->Monde = 4;
+  money->setMonde(4);
   w.frame(kNanosPerSecond / 60);
   g.quit();
   vfs.freeDisk();

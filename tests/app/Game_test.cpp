@@ -35,7 +35,7 @@ TEST(GameSave, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
   for (auto& l : lines) said |= l.find("save.db") != std::string::npos;
   EXPECT_TRUE(said) << "no message names the file";
   g.world().frame(kNanosPerSecond / 60);
-  EXPECT_EQ(g.world().findObjectOfType<MoneyUI>()->Monde, 0);
+  EXPECT_EQ(g.world().findObjectOfType<MoneyUI>()->monde(), 0);
   g.quit();
   // The bad file is still there, byte for byte, under another name.
   int kept = 0;
@@ -65,7 +65,7 @@ TEST(GameSave, AKilledProcessLosesAtMostItsLastFrame) {
     w.frame(kNanosPerSecond / 60);
     MoneyUI* m = w.findObjectOfType<MoneyUI>();
     for (int32_t i = 1;; ++i) {
-      m->Monde = i;
+      m->setMonde(i);
       w.frame(kNanosPerSecond / 60);
       g.store().flush();  // frame i is on disk
       if (write(pipefd[1], &i, sizeof i) != sizeof i) _exit(4);

@@ -37,7 +37,8 @@ class InventoryTest : public ::testing::Test {
   bool& wears(const char* skin) { return inv->equipment().skin(test::skin(skin)); }
   bool& ownsItem(const char* item) { return particles->owned(test::trail(item)); }
   bool& wearsItem(const char* item) { return particles->equipment().trail(test::trail(item)); }
-  int32_t& stock(const char* powerUp) { return powerUps->count(test::powerUp(powerUp)); }
+  int32_t stock(const char* powerUp) { return powerUps->count(test::powerUp(powerUp)); }
+  void setStock(const char* powerUp, int32_t n) { powerUps->set(test::powerUp(powerUp), n); }
 
   test::TestWorld tw;
   Inventory* inv = nullptr;
@@ -55,7 +56,7 @@ TEST_F(InventoryTest, AFreshStoreLeavesEverythingUnownedAndTheCountsAtTheirScene
     EXPECT_FALSE(inv->equipment().skin(i)) << skins[i].key;
   }
   EXPECT_FALSE(inv->Season1Pass);
-  EXPECT_EQ(inv->Munition, 0);
+  EXPECT_EQ(inv->GetMunition(), 0);
   EXPECT_EQ(stock("SpeedPowerUps"), 0);
   EXPECT_EQ(tw.store().read("Munition", -1), 0);  // written by the first frame already
 }
@@ -178,9 +179,9 @@ TEST_F(InventoryTest, DeleteSaveStoreClearsBeforeAnythingIsReadAndTheCountsComeB
   ASSERT_TRUE(tw.load("S"));
   Inventory* i = tw.world().find("Inventory")->getComponent<Inventory>();
   i->DeleteSaveStore = true;
-  i->Munition = 3;  // the scene's value
+  i->setMunition(3);  // the scene's value
   tw.frames(1);
-  EXPECT_EQ(i->Munition, 3);
+  EXPECT_EQ(i->GetMunition(), 3);
   EXPECT_FALSE(i->owned(test::skin("Skin1")));
   EXPECT_FALSE(s.has("Skin1"));
   EXPECT_FALSE(s.has("Level1"));
@@ -197,7 +198,7 @@ TEST_F(InventoryTest, DeleteSaveStoreClearsBeforeAnythingIsReadAndTheCountsComeB
 TEST_F(InventoryTest, ASecondInstanceDestroysItselfAndItsInventar) {
   boot();
   tw.frames(1);
-  inv->Munition = 12;
+  inv->setMunition(12);
   owns("Skin2") = true;
   tw.scene("Next", kInventoryScene);
   tw.world().loadScene("Next");
@@ -211,14 +212,14 @@ TEST_F(InventoryTest, ASecondInstanceDestroysItselfAndItsInventar) {
   EXPECT_EQ(inventars, 0);
   Inventory* live = Inventory::live(tw.world());
   ASSERT_EQ(live, inv);
-  EXPECT_EQ(live->Munition, 12);
+  EXPECT_EQ(live->GetMunition(), 12);
   EXPECT_TRUE(live->owned(test::skin("Skin2")));
 }
 
 TEST_F(InventoryTest, PowerUpCountsAreStoredAsTheyAreEvenBelowZero) {
   boot();
   tw.frames(1);
-  stock("SpeedPowerUps") = 1;
+  setStock("SpeedPowerUps", 1);
   call(*powerUps, "ChangeSpeedPowerUps", -3);
   EXPECT_EQ(stock("SpeedPowerUps"), -2);
   tw.frames(1);

@@ -84,7 +84,7 @@ TEST_F(DurablePurchases, FlagsAreSyncedCountsAreNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    walSyncsOfOneFrame([&] { game->world().find("MoneyUI")->getComponent<MoneyUI>()->Monde = 1000; });
+    walSyncsOfOneFrame([&] { game->world().find("MoneyUI")->getComponent<MoneyUI>()->setMonde(1000); });
     const int64_t syncs = walSyncsOfOneFrame([&] { c.action(*this); });
     if (c.synced) {
       EXPECT_GE(syncs, 1);

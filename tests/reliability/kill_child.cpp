@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     // The wallet as the plan has it; a fresh scene's wallet reads it from the store on start.
     const int32_t wallet = static_cast<int32_t>(killplan::kWalletBase + frame);
     store.write("Monde", wallet);
-    if (MoneyUI* money = componentOf<MoneyUI>(world, "MoneyUI")) money->Monde = wallet;
+    if (MoneyUI* money = componentOf<MoneyUI>(world, "MoneyUI")) money->setMonde(wallet);
     if (killplan::buysAt(frame)) {
       ShopManager* shop = componentOf<ShopManager>(world, "ShopManager");
       if (!shop) {

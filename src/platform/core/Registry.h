@@ -5,6 +5,7 @@
 
 #include <cstdint>        // Required for: int32_t
 #include <functional>     // Required for: std::function
+#include <limits>         // Required for: std::numeric_limits
 #include <memory>         // Required for: std::unique_ptr, std::shared_ptr
 #include <stdexcept>      // Required for: std::invalid_argument
 #include <string>         // Required for: std::string
@@ -64,6 +65,9 @@ struct OpInfo {
   std::string name;
   bool takesInt = false;
   std::function<void(Component&, int32_t)> call;
+  /// The arguments a scene file may wire to it (a button's "arg"); any other is a load error.
+  int32_t leastArg = std::numeric_limits<int32_t>::min();
+  int32_t mostArg = std::numeric_limits<int32_t>::max();
 };
 
 enum HookBits : uint32_t {
@@ -124,6 +128,25 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
+  /// A computed value made from a table, like property() with callables: `get(const T&)`
+  /// returns it, `set(T&, value)` takes it.
+  template <class Get, class Set>
+  TypeBuilder& propertyAt(std::string name, Get get, Set set, bool settable = true) {
+    using F = std::remove_cvref_t<std::invoke_result_t<Get&, const T&>>;
+    using Tr = FieldTraits<F>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.sceneSettable = settable;
+    f.check = [](const Value& j, ValueContext& ctx) { return Tr::check(j, ctx); };
+    f.assign = [set](Component& c, const Value& j, ValueContext& ctx) {
+      F v{};
+      Tr::assign(v, j, ctx);
+      set(static_cast<T&>(c), v);
+    };
+    f.print = [get](const Component& c) { return Tr::print(get(static_cast<const T&>(c))); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   /// A field whose value lives where `access(component)` refers: for fields made from a table,
   /// each an entry of a list the component keeps. Checked, set and printed like field(); with
   /// `settable` false it is private state, like state().
@@ -142,6 +165,14 @@ class TypeBuilder {
     // printing only reads; `access` is written for the component being set
     f.print = [access](const Component& c) { return Tr::print(access(const_cast<T&>(static_cast<const T&>(c)))); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// Narrows the operation added last: a scene file may wire no argument below `least` to it.
+  TypeBuilder& argAtLeast(int32_t least) { return argWithin(least, std::numeric_limits<int32_t>::max()); }
+  /// Narrows the operation added last to the arguments from `least` to `most`.
+  TypeBuilder& argWithin(int32_t least, int32_t most) {
+    info_.ops.back().leastArg = least;
+    info_.ops.back().mostArg = most;
     return *this;
   }
   /// How instances are made, for a type whose constructor takes what its table-made fields need

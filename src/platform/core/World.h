@@ -152,6 +152,16 @@ class World {
   /// What the player chose on the settings panel (set by the front end; null: none).
   Preferences* preferences() { return preferences_; }
   void setPreferences(Preferences* p) { preferences_ = p; }
+  /// A service of the game's own, one per type (the player's state): the one the front end
+  /// handed over with setService, else one made on first use; either lives as long as the world.
+  template <class T>
+  T& service() {
+    std::shared_ptr<void>& s = services_[typeid(T)];
+    if (!s) s = std::make_shared<T>();
+    return *static_cast<T*>(s.get());
+  }
+  template <class T>
+  void setService(std::shared_ptr<T> s) { services_[typeid(T)] = std::move(s); }
 
   // ---- cues: what the front end answers with sight and sound ------------------------------
   /// Posts a cue for the front end's effects and sounds (see Cue.h); nothing while nobody
@@ -313,6 +323,7 @@ class World {
   bool inFrame_ = false;
   Ref<Camera> camera_;
   std::unordered_map<std::type_index, Ref<Component>> singletons_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   Value config_ = Value::object();
   Notifications* notifications_ = nullptr;
   Sounds* sounds_ = nullptr;

@@ -62,6 +62,12 @@ std::string FieldTraits<ButtonAction>::check(const Value& j, ValueContext& ctx) 
     if (!op->takesInt) return type->name + "." + op->name + " takes no argument";
     std::string e = FieldTraits<int32_t>::check(j["arg"], ctx);
     if (!e.empty()) return "\"arg\": " + e;
+    const int64_t arg = j["arg"].asInt64();
+    if (arg < op->leastArg || arg > op->mostArg) {
+      const std::string name = type->name + "." + op->name;
+      if (op->leastArg == op->mostArg) return name + " takes only " + std::to_string(op->leastArg) + ", not " + std::to_string(arg);
+      return name + " takes no \"arg\" below " + std::to_string(op->leastArg) + ", not " + std::to_string(arg);
+    }
   } else if (op->takesInt) {
     return type->name + "." + op->name + " needs an \"arg\"";
   }

@@ -92,16 +92,16 @@ const GameObject* outermostPanel(const GameObject* o) {
 /// highscore, its shots and power-ups. One frame later the game has written them to its labels.
 void tenDigits(World& w) {
   if (MoneyUI* m = w.findObjectOfType<MoneyUI>()) {
-    m->Monde = kTenDigits;
-    m->Sonnen = kTenDigits;
-    m->XP = kTenDigits;
-    m->AktivesLevel = 4472;  // what that much XP gives
+    m->setMonde(kTenDigits);
+    m->setSonnen(kTenDigits);
+    m->setXP(kTenDigits);
+    m->setLevel(4472);  // what that much XP gives
   }
   if (LevelManager* l = w.findObjectOfType<LevelManager>()) l->Score = kTenDigits;
   if (Bullet* b = w.findObjectOfType<Bullet>()) b->StandardMunition = kTenDigits;
-  if (Inventory* inv = Inventory::live(w)) inv->Munition = kTenDigits;
+  if (Inventory* inv = Inventory::live(w)) inv->setMunition(kTenDigits);
   if (PowerUpInventory* p = w.findObjectOfType<PowerUpInventory>())
-    for (std::size_t i = 0; i < p->catalog().powerUps.size(); ++i) p->count(i) = kTenDigits;
+    for (std::size_t i = 0; i < p->catalog().powerUps.size(); ++i) p->set(i, kTenDigits);
   w.frame(test::kMenuFrame);
 }
 

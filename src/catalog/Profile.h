@@ -1,0 +1,127 @@
+// Profile.h — the player's counts, in one place: the wallet (Monde, Sonnen, XP and the player
+// level AktivesLevel), the bought shots (Munition) and the power-up stock, each under its save
+// key. One per world (World::service, made by the game); the wallet of every scene, the
+// persistent inventory and the power-up stock are views of it, and the shops, the run and the
+// reward codes change it through its verbs. The one rule of paying is here: trySpend.
+//
+// When the store gets a count: the views save their counts at the point of the frame where they
+// always did (the wallet's, the inventory's and the stock's update), but only a count the store
+// does not hold already is written. So a change reaches the store in the frame it is made when
+// it comes before that point, in the next frame when after it (a routine's income), and a store
+// cleared or edited by hand gets the counts back in the next frame, as before; an unchanged count
+// costs a look-up, never a write.
+#pragma once
+
+#include <cstddef>  // Required for: std::size_t
+#include <cstdint>  // Required for: int32_t, uint8_t
+#include <string>   // Required for: std::string
+#include <vector>   // Required for: std::vector
+
+#include "platform/core/World.h"
+#include "platform/save/SaveStore.h"
+
+namespace mv {
+
+namespace keys {
+// The counts the profile starts with; the power-ups' keys are their rows' in the catalogue.
+inline constexpr const char* Monde = "Monde";
+inline constexpr const char* Sonnen = "Sonnen";
+inline constexpr const char* XP = "XP";
+inline constexpr const char* AktivesLevel = "AktivesLevel";
+inline constexpr const char* Munition = "Munition";
+}  // namespace keys
+
+/// How a purchase went.
+enum class Paid : uint8_t {
+  Yes,       ///< the price is taken
+  TooFew,    ///< the wallet holds less than the price; nothing changed
+  BadPrice,  ///< a negative price (it would pay the buyer); nothing changed
+};
+
+class Profile {
+ public:
+  /// Where a count is kept (its place in the profile).
+  using Count = std::size_t;
+  static constexpr Count kMonde = 0, kSonnen = 1, kXP = 2, kAktivesLevel = 3, kMunition = 4;
+
+  Profile();
+
+  /// The count kept under `key`, made (at 0) on first use: the power-ups' are made that way.
+  Count countFor(const std::string& key);
+  const std::string& key(Count c) const { return counts_[c].key; }
+  int32_t get(Count c) const { return counts_[c].value; }
+  void set(Count c, int32_t value) { counts_[c].value = value; }
+  /// Adds `n`, wrapping at 32 bits.
+  void add(Count c, int32_t n) { counts_[c].value = wrapAdd(counts_[c].value, n); }
+
+  // ---- the wallet ---------------------------------------------------------------------------
+  int32_t monde() const { return get(kMonde); }
+  int32_t level() const { return get(kAktivesLevel); }
+  void addMonde(int32_t n) { add(kMonde, n); }
+  void addSonnen(int32_t n) { add(kSonnen, n); }
+  /// Takes `price` Monde if the wallet holds at least that much (a price equal to the wallet
+  /// pays, and leaves 0). A negative price is refused, never paid out.
+  Paid trySpend(int32_t price);
+  /// The level of an experience total: trunc(sqrtf(float(xp)) * 0.1f), 0 for a negative total.
+  static int32_t levelFor(int32_t xp);
+
+  // ---- bought shots -------------------------------------------------------------------------
+  int32_t shots() const { return get(kMunition); }
+  void addShots(int32_t n) { add(kMunition, n); }
+  /// Spends one bought shot if there is one.
+  bool takeShot();
+  /// Adds `n` to the power-up stock of `key` (its row's key).
+  void addPowerUps(const std::string& key, int32_t n) { add(countFor(key), n); }
+
+  static int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    int32_t value = 0;
+  };
+  std::vector<Entry> counts_;
+};
+
+/// The profile of this world.
+inline Profile& profileOf(World& w) { return w.service<Profile>(); }
+
+/// A count as a component shows it in its field: its own value until the component joins the
+/// profile on start (what its scene set: the fallback of loading), the profile's from then on.
+/// Before its start a component is not the player's yet (a scene just loaded, a later scene's copy
+/// of the persistent inventory), so it must not change what the player has.
+class CountView {
+ public:
+  explicit CountView(std::string key, int32_t initial = 0) : key_(std::move(key)), own_(initial) {}
+
+  int32_t value() const { return profile_ ? profile_->get(count_) : own_; }
+  void set(int32_t v) {
+    if (profile_) profile_->set(count_, v);
+    else own_ = v;
+  }
+  void add(int32_t n) { set(Profile::wrapAdd(value(), n)); }
+  /// On start: from now on the count is the profile's, and it starts from the own value.
+  void join(Profile& p) {
+    profile_ = &p;
+    count_ = p.countFor(key_);
+    p.set(count_, own_);
+  }
+  bool joined() const { return profile_ != nullptr; }
+  /// The stored value, the current one when the key is absent.
+  void load(const SaveStore& store) { set(store.read(key_, value())); }
+  /// Writes the value unless the store holds it already.
+  void save(SaveStore& store) const {
+    const int32_t v = value();
+    if (store.read(key_, ~v) != v) store.write(key_, v);
+  }
+
+ private:
+  std::string key_;
+  int32_t own_;
+  Profile* profile_ = nullptr;
+  Profile::Count count_ = 0;
+};
+
+}  // namespace mv

@@ -1,0 +1,84 @@
+// The profile's verbs and how a component's count joins it: the one rule of paying, the shots,
+// 32-bit wrapping, and the store written only when it does not hold a count already.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "catalog/Profile.h"
+
+namespace mv {
+namespace {
+
+TEST(Profile, TrySpendPaysAtOrAboveThePriceAndNeverPaysOut) {
+  struct Case {
+    int32_t monde, price;
+    Paid paid;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {120, 500, Paid::TooFew, 120},   {499, 500, Paid::TooFew, 499},       {500, 500, Paid::Yes, 0},
+      {501, 500, Paid::Yes, 1},        {0, 0, Paid::Yes, 0},                {10, -100, Paid::BadPrice, 10},
+      {-5, 0, Paid::TooFew, -5},       {INT32_MAX, INT32_MAX, Paid::Yes, 0}, {INT32_MIN, INT32_MIN, Paid::BadPrice, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    Profile p;
+    p.set(Profile::kMonde, c.monde);
+    EXPECT_EQ(p.trySpend(c.price), c.paid) << c.monde << " for " << c.price;
+    EXPECT_EQ(p.monde(), c.after) << c.monde << " for " << c.price;
+  }
+}
+
+TEST(Profile, ShotsAndCountsWrapAtThirtyTwoBitsAndAShotIsTakenOnlyWhenThere) {
+  Profile p;
+  EXPECT_FALSE(p.takeShot());
+  EXPECT_EQ(p.shots(), 0);
+  p.addShots(1);
+  EXPECT_TRUE(p.takeShot());
+  EXPECT_EQ(p.shots(), 0);
+  p.set(Profile::kMonde, INT32_MAX);
+  p.addMonde(5);
+  EXPECT_EQ(p.monde(), INT32_MIN + 4);
+  p.addPowerUps("SpeedPowerUps", 2);
+  EXPECT_EQ(p.get(p.countFor("SpeedPowerUps")), 2);
+  EXPECT_EQ(p.countFor("SpeedPowerUps"), p.countFor("SpeedPowerUps"));
+}
+
+TEST(Profile, AViewKeepsItsOwnValueUntilItJoinsThenLoadsWithItAsFallback) {
+  Profile p;
+  std::unique_ptr<SaveStore> store = SaveStore::memory();
+  p.set(Profile::kMunition, 40);  // what the player has now
+  CountView scene{keys::Munition};
+  scene.set(3);  // what a scene file set, before the component starts
+  EXPECT_EQ(p.shots(), 40) << "a component that has not started changes nothing of the player's";
+  scene.join(p);
+  scene.load(*store);
+  EXPECT_EQ(p.shots(), 3) << "no key: the scene's value";
+  store->write(keys::Munition, 12);
+  scene.load(*store);
+  EXPECT_EQ(scene.value(), 12);
+  scene.add(1);
+  EXPECT_EQ(p.shots(), 13);
+}
+
+TEST(Profile, AViewWritesOnlyWhatTheStoreDoesNotHold) {
+  Profile p;
+  std::unique_ptr<SaveStore> store = SaveStore::memory();
+  CountView monde{keys::Monde};
+  monde.join(p);
+  monde.save(*store);
+  EXPECT_EQ(store->read(keys::Monde, -1), 0) << "an absent key is written, even with the value 0";
+  store->commit();
+  const uint64_t commits = store->commitCount();
+  monde.save(*store);
+  store->commit();
+  EXPECT_EQ(store->commitCount(), commits) << "an unchanged count is not written again";
+  store->write(keys::Monde, 9);  // by hand, between frames
+  monde.save(*store);
+  EXPECT_EQ(store->read(keys::Monde, -1), 0) << "memory wins over a hand edit";
+  store->clear();
+  monde.save(*store);
+  EXPECT_TRUE(store->has(keys::Monde));
+}
+
+}  // namespace
+}  // namespace mv
