@@ -8,6 +8,7 @@
 #include <cctype>    // Required for: std::isalnum()
 #include <iterator>  // Required for: std::size()
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -17,6 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using Entries = SaveEntries;
+
+constexpr std::string_view kStoreTable = "store";
+constexpr std::string_view kCountTable = "store_rows";
+// The desktop's scheduled reminders share the file (platform/notify).
+constexpr std::string_view kNotificationsTable = "notifications";
 
 // Damage means the bytes are wrong; anything else (I/O, permissions, locks) may pass, and
 // must never cost the player the file.
@@ -151,7 +157,7 @@ Reading carriedOver(std::vector<Row>& rows, std::string reason) {
 // A checksummed store: every row's checksum must hold and all of them with the balances must
 // add up to zero. `damage` says what is already known to be wrong with the file (SQLite's own
 // check failed); then whatever can be read is carried over, from both ends of the table.
-Reading readChecksummed(sqlite3* db, std::string damage) {
+Reading readChecksummed(sqlite3* db, std::string damage, std::optional<int64_t> counted = std::nullopt) {
   std::vector<Row> rows;
   if (damage.empty()) {
     const int rc = scanRows(db, Scan::Whole, rows);
@@ -168,11 +174,13 @@ Reading readChecksummed(sqlite3* db, std::string damage) {
     return carriedOver(rows, std::move(damage));
   }
   size_t broken = 0;
+  size_t holders = 0;  // rows with a balance
   uint64_t sum = 0;
   bool balanced = true;
   for (const Row& r : rows) {
     if (!r.intact) ++broken;
     balanced = balanced && r.balanced;
+    holders += r.sum.balance != 0;
     sum += r.sum.total();
   }
   const bool twice = std::adjacent_find(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -187,8 +195,20 @@ Reading readChecksummed(sqlite3* db, std::string damage) {
     return carriedOver(rows,
                        "its values do not add up to the checksum of the whole store: a value is missing or was added");
   }
+  // This game keeps the whole balance on one row and the number of rows beside the table, so
+  // a lost row always shows: in the sum, or (the last one) in the count. An older game sets a
+  // balance on the last row of each of its transactions and knows no count: balances on
+  // several rows say it wrote the file since, and then the count is out of date, not wrong.
+  const bool olderGameWrote = holders > 1;
+  if (counted && !olderGameWrote && *counted != static_cast<int64_t>(rows.size())) {
+    Reading lost = carriedOver(rows, "it holds " + howMany(rows.size(), "row", "rows") + " where " +
+                                         std::to_string(*counted) + " were saved: rows were deleted");
+    if (lost.kind == Reading::Kind::Foreign) lost.reason = "its " + std::to_string(*counted) + " rows were deleted";
+    return lost;
+  }
   Reading out;
   out.layout = Reading::Layout::Checksummed;
+  out.reseal = !counted || olderGameWrote || holders == 0;
   out.entries.reserve(rows.size());
   out.sums.reserve(rows.size());
   for (Row& r : rows) {
@@ -196,6 +216,52 @@ Reading readChecksummed(sqlite3* db, std::string damage) {
     out.sums.push_back(r.sum);
   }
   return out;
+}
+
+// The code of "unable to get the page. error code=266" in a check's verdict; SQLITE_OK when
+// the verdict names none.
+int pageErrorIn(std::string_view verdict) {
+  constexpr std::string_view kCode = "error code=";
+  const size_t at = verdict.find(kCode);
+  if (at == std::string_view::npos) return SQLITE_OK;
+  int code = 0;
+  for (size_t i = at + kCode.size(); i < verdict.size() && verdict[i] >= '0' && verdict[i] <= '9'; ++i)
+    code = code * 10 + (verdict[i] - '0');
+  return code & 0xff;
+}
+
+// A store written before the checksums: trusted as it is, value by value. A row that holds
+// something other than a text key and a 32-bit integer is dropped and the file counts as
+// damaged, its other values carried over, as a checksummed file's would be.
+Reading readPlain(sqlite3* db) {
+  Statement st;
+  int rc = prepareQuery(db, "SELECT key, value FROM store ORDER BY key", st);
+  if (rc != SQLITE_OK) return fromError(db, rc);
+  Reading reading;
+  reading.layout = Reading::Layout::Plain;
+  size_t bad = 0;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const int64_t value = sqlite3_column_int64(st.get(), 1);
+    if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT ||
+        sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+      ++bad;
+      continue;
+    }
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    const int bytes = sqlite3_column_bytes(st.get(), 0);
+    reading.entries.emplace_back(bytes > 0 ? std::string(key, static_cast<size_t>(bytes)) : std::string(),
+                                 static_cast<int32_t>(value));
+  }
+  if (rc != SQLITE_DONE) return fromError(db, rc);
+  if (bad > 0) {
+    const std::string why = howMany(bad, "row holds", "rows hold") + " something other than a text key and a 32-bit integer";
+    if (reading.entries.empty()) return foreign(why);
+    reading.kind = Reading::Kind::Damaged;
+    reading.reason = why;
+    reading.dropped = bad;
+  }
+  return reading;
 }
 
 // A file SQLite finds damaged: if its table is a checksummed store, the rows that can still be
@@ -242,41 +308,139 @@ Reading readStore(sqlite3* db) {
   if (rc != SQLITE_ROW) return salvage(db, fromError(db, rc));
   const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
   if (verdict == nullptr || std::string_view(verdict) != "ok") {
-    return salvage(db, foreign(std::string("it is damaged: ") + (verdict ? verdict : "no verdict")));
+    const std::string said = verdict ? verdict : "no verdict";
+    // The check names a page it could not fetch with the error that stopped it: a read that
+    // failed (EIO) says nothing about the bytes, and must never cost the player the file.
+    if (const int code = pageErrorIn(said); code != SQLITE_OK && code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+      return failed("reading it failed: " + said, code);
+    return salvage(db, foreign("it is damaged: " + said));
   }
 
-  rc = prepareQuery(db, "SELECT count(*), total(name = 'store' AND type = 'table') FROM sqlite_master", st);
-  if (rc != SQLITE_OK || (rc = sqlite3_step(st.get())) != SQLITE_ROW) return fromError(db, rc);
-  const int64_t objects = sqlite3_column_int64(st.get(), 0);
-  const bool hasTable = sqlite3_column_double(st.get(), 1) > 0;
-  if (objects == 0) return {};  // a database nobody has written yet: ours to set up
-  if (!hasTable) return foreign("it holds other data, not a save store");
+  rc = prepareQuery(db, "SELECT type, name FROM sqlite_master", st);
+  if (rc != SQLITE_OK) return fromError(db, rc);
+  bool hasTable = false;
+  bool hasCount = false;
+  size_t objects = 0;
+  std::string strange;  // the first schema object this game did not make
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    ++objects;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+    const std::string_view type = t ? t : "", name = n ? n : "";
+    const bool table = type == "table";
+    hasTable = hasTable || (table && name == kStoreTable);
+    hasCount = hasCount || (table && name == kCountTable);
+    const bool ours = table && (name == kStoreTable || name == kCountTable || name == kNotificationsTable);
+    if (!ours && strange.empty()) strange = std::string(type) + " '" + std::string(name) + "'";
+  }
+  if (rc != SQLITE_DONE) return fromError(db, rc);
+  if (objects == 0) {
+    // Nobody has written it yet, ours to set up; unless it had tables once that were dropped.
+    if (prepareQuery(db, "PRAGMA schema_version", st) != SQLITE_OK || sqlite3_step(st.get()) != SQLITE_ROW)
+      return fromError(db, sqlite3_errcode(db));
+    if (sqlite3_column_int64(st.get(), 0) == 0) return {};
+    return foreign("its tables were dropped");
+  }
+  if (!hasTable) return foreign(hasCount ? "its table 'store' was dropped" : "it holds other data, not a save store");
 
   Columns columns = Columns::Other;
   if ((rc = readColumns(db, columns)) != SQLITE_OK) return fromError(db, rc);
   if (columns == Columns::Other) return foreign("its table 'store' has other columns");
   if (columns == Columns::OtherWithChecksums) return readChecksummed(db, "its table 'store' has other columns");
-  if (columns == Columns::Checksummed) return readChecksummed(db, {});
+  if (columns == Columns::Plain && hasCount) return foreign("the checksums of its table 'store' were removed");
 
-  // Written before the checksums: trusted as it is, once.
-  rc = prepareQuery(db, "SELECT key, value FROM store ORDER BY key", st);
-  if (rc != SQLITE_OK) return fromError(db, rc);
-  Reading reading;
-  reading.layout = Reading::Layout::Plain;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    const int64_t value = sqlite3_column_int64(st.get(), 1);
-    if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT ||
-        sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
-      return foreign("a row holds something other than a text key and a 32-bit integer");
+  std::optional<int64_t> counted;
+  if (hasCount) {
+    rc = prepareQuery(db, "SELECT count FROM store_rows", st);
+    if (rc != SQLITE_OK) return fromError(db, rc);
+    int found = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      ++found;
+      if (sqlite3_column_type(st.get(), 0) == SQLITE_INTEGER) counted = sqlite3_column_int64(st.get(), 0);
     }
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    const int bytes = sqlite3_column_bytes(st.get(), 0);
-    reading.entries.emplace_back(bytes > 0 ? std::string(key, static_cast<size_t>(bytes)) : std::string(),
-                                 static_cast<int32_t>(value));
+    if (rc != SQLITE_DONE) return fromError(db, rc);
+    if (found != 1 || !counted) counted = -1;  // no count where this game keeps one: never matches
   }
-  if (rc != SQLITE_DONE) return fromError(db, rc);
+
+  Reading reading;
+  if (columns == Columns::Checksummed) {
+    reading = readChecksummed(db, {}, counted);
+  } else {
+    reading = readPlain(db);
+  }
+  if (!strange.empty() && reading.kind == Reading::Kind::Store) {
+    // Edited with some other tool: what it holds can be carried over, the file is not trusted.
+    reading.kind = Reading::Kind::Damaged;
+    reading.reason = "it holds a " + strange + " this game did not make";
+    if (reading.entries.empty()) reading = foreign(std::move(reading.reason));
+  }
   return reading;
+}
+
+Reading readPartly(sqlite3* db) {
+  Columns columns = Columns::Other;
+  Reading out;
+  if (readColumns(db, columns) != SQLITE_OK) return out;
+  if (columns == Columns::Checksummed || columns == Columns::OtherWithChecksums) {
+    std::vector<Row> rows;
+    if (scanRows(db, Scan::Forward, rows) != SQLITE_OK) scanRows(db, Scan::Backward, rows);
+    Reading intact = carriedOver(rows, {});
+    if (intact.kind == Reading::Kind::Damaged) out.entries = std::move(intact.entries);
+    out.dropped = intact.dropped;
+    return out;
+  }
+  if (columns == Columns::Plain) out = readPlain(db);
+  return out;
+}
+
+void guardConnection(sqlite3* db) {
+  // The file is data, never code: no trigger or view in it runs, and no function it names
+  // gets to act on the connection (a save can come from anywhere).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+namespace {
+
+// A read-only connection that writes nothing beside the file either: exclusive before the
+// first read, the log's index is kept in memory (no -shm), so a disk that takes no writes can
+// still be read.
+int openQuietly(const fs::path& file, Connection& db) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  db.reset(raw);
+  if (rc != SQLITE_OK) return rc;
+  guardConnection(db.get());
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return sqlite3_exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+Reading readQuietly(const fs::path& file) {
+  Connection db;
+  if (const int rc = openQuietly(file, db); rc != SQLITE_OK)
+    return failed(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc), rc & 0xff);
+  return readStore(db.get());
+}
+
+Reading readPartlyQuietly(const fs::path& file) {
+  Connection db;
+  if (openQuietly(file, db) != SQLITE_OK) return {};
+  return readPartly(db.get());
+}
+
+Reading readBesideAnother(const fs::path& file) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) return failed(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), rc & 0xff);
+  guardConnection(db.get());
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db.get(), 200);
+  return readStore(db.get());
 }
 
 // A store in a folder we may not write to: SQLite cannot set up its shared memory beside it.
@@ -309,6 +473,7 @@ Reading readWithoutWriting(const fs::path& file, int failure) {
     const int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return failed({}, rc);
+    guardConnection(db.get());
     return readStore(db.get());
   }
   std::string uri = "file:";
@@ -328,6 +493,7 @@ Reading readWithoutWriting(const fs::path& file, int failure) {
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) return failed({}, rc);
+  guardConnection(db.get());
   return readStore(db.get());
 }
 

@@ -49,6 +49,9 @@ struct Reading {
   Layout layout = Layout::Fresh;
   std::vector<RowSum> sums;  // Store, Checksummed: what each of `entries` adds to the sum
   size_t dropped = 0;        // Damaged: rows read whose own checksums do not hold
+  // Store, Checksummed: the file lacks the row count or has balances on several rows (written
+  // by an older game); opening it writes both as this game keeps them.
+  bool reseal = false;
 };
 
 /// A file that is not a readable store, and why.
@@ -57,6 +60,19 @@ Reading foreign(std::string reason);
 Reading failed(std::string reason, int code);
 /// Reads the store in an open connection: its rows, or why they cannot be trusted.
 Reading readStore(sqlite3* db);
+/// Reads the store without writing anything, not even beside the file: read-only, the log's
+/// index in memory. For a file whose folder takes no writes just now (a full disk).
+Reading readQuietly(const std::filesystem::path& file);
+/// What can be read of a store whose reads fail: the rows up to the failing spot from either
+/// end, those of a checksummed store only when their checksums hold (`entries`, `dropped`).
+Reading readPartly(sqlite3* db);
+/// readPartly() on a connection like readQuietly()'s.
+Reading readPartlyQuietly(const std::filesystem::path& file);
+/// Reads a store another running game has open, as a plain reader beside it (writing nothing).
+Reading readBesideAnother(const std::filesystem::path& file);
+/// Sets up a connection to a save so that nothing stored in the file runs: no triggers, no
+/// views, no untrusted functions, defensive mode.
+void guardConnection(sqlite3* db);
 /// A store in a folder we may not write to, read without writing anything beside it.
 Reading readWithoutWriting(const std::filesystem::path& file, int failure);
 /// "3 values", "1 value": a count with its noun.

@@ -247,7 +247,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
   }
   std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
   store->problems_ = std::move(problems);
-  if (!store->writer_) {
+  // A file another game has, or one not read whole, is never written: no retries either.
+  if (!store->writer_ && !opened.keepOff) {
     store->retry_ = file;
     // Values carried over from a damaged file that the fresh one did not take: it holds none.
     if (!opened.unwritten) store->foundAtOpen_ = opened.entries;
