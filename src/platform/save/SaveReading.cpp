@@ -404,12 +404,13 @@ void guardConnection(sqlite3* db) {
 
 namespace {
 
-// A read-only connection that writes nothing beside the file either: exclusive before the
-// first read, the log's index is kept in memory (no -shm), so a disk that takes no writes can
-// still be read.
+// A connection that writes nothing, not even beside the file: exclusive before the first read,
+// the log's index is kept in memory (no -shm), so a disk that takes no writes can still be
+// read. (Exclusive needs a file opened for writing; nothing is written through it: no
+// statement here writes, and closing does not checkpoint.)
 int openQuietly(const fs::path& file, Connection& db) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   db.reset(raw);
   if (rc != SQLITE_OK) return rc;
   guardConnection(db.get());

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -78,9 +80,10 @@ class SaveWriter {
  private:
   void wake();
   void run();
-  void writeCarried();
+  void writeCarried(bool lookNow);
+  bool stillThere(bool lookNow);
   void checkpoint();
-  void writeNow(SaveBatch& frame);
+  void writeNow(SaveBatch& frame, bool last = false);
   void noteLost();
   void note(std::string line, std::optional<SaveProblem::Kind> problem = std::nullopt, std::string detail = {});
 
@@ -107,6 +110,11 @@ class SaveWriter {
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
   std::set<int> reportedFailures_;     // write result codes logged since the last success
   std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
+  // The path is looked at (one stat) at most this often, and before the last write: a save
+  // whose folder was removed or renamed is written anew, whole, at its path.
+  std::chrono::steady_clock::time_point lookedAt_{};
+  bool vanished_ = false;  // carried_ holds the whole store, for a new file at the path
+  std::filesystem::path file_;
 
   // Written by the writer thread only, read by anyone.
   std::atomic<uint64_t> savedCommit_{0};

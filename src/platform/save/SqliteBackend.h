@@ -83,6 +83,8 @@ class SqliteBackend {
   /// Everything the file holds as of the last transaction that succeeded, as one batch that
   /// writes it whole into another file (clears it first; durable).
   SaveBatch everything() const;
+  /// Lets go of the save's lock (before a new file at the same path takes it).
+  void releaseLock() { lock_ = SaveLock(); }
 
  private:
   SqliteBackend(sqlite3* db, std::filesystem::path file, SaveLock lock);
