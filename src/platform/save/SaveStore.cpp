@@ -143,6 +143,14 @@ void SaveStore::flush() {
   passOnMessages();
 }
 
+bool SaveStore::saveNow() {
+  commit();
+  if (!writer_ && !retry_.empty() && commits_ > 0) retryFile();
+  if (!writer_) return retry_.empty() || commits_ == 0;
+  flush();
+  return !writer_->behind();
+}
+
 void SaveStore::quietMoment() {
   if (writer_) {
     // Frames still waiting here (the writer was busy at their commit) go over first, so the

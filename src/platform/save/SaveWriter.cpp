@@ -235,12 +235,16 @@ bool SaveWriter::stillThere(bool lookNow) {
 }
 
 void SaveWriter::writeCarried(bool lookNow) {
-  if (!stillThere(lookNow)) return;
+  if (!stillThere(lookNow)) {
+    behind_.store(true, std::memory_order_release);
+    return;
+  }
   if (carried_.empty()) return;
   const Clock::time_point start = Clock::now();
   const auto failure = backend_->apply(carried_);
   addTime(transactionNanos_, transactionNanosMax_, start);
   bump(transactions_);
+  behind_.store(failure.has_value(), std::memory_order_release);
   if (failure) {
     bump(failedTransactions_);
     // Once per kind: a full disk fails every frame and would flood the log.

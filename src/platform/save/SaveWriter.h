@@ -74,6 +74,9 @@ class SaveWriter {
   std::vector<std::string> takeMessages(std::vector<SaveProblem>* problems = nullptr);
   /// The commit number of the last frame written to the file; one atomic load.
   uint64_t savedCommit() const noexcept { return savedCommit_.load(std::memory_order_acquire); }
+  /// Whether something handed over is not in the file: the last write failed, or the file is
+  /// gone and could not be made again. One atomic load.
+  bool behind() const noexcept { return behind_.load(std::memory_order_acquire); }
   /// Counts and times of the writer's work so far (each field read on its own, not as one).
   SaveFigures figures() const noexcept;
 
@@ -105,6 +108,7 @@ class SaveWriter {
   // never waits on anything the writer could be holding while descheduled.
   std::atomic<int> work_{0};
   std::atomic<bool> hasMessages_{false};
+  std::atomic<bool> behind_{false};
 
   // Only the writer thread touches these (the caller, in the synchronous mode).
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry

@@ -99,7 +99,10 @@ TEST(SaveTrust, EditsAndLossesBehindTheStoresBackAreToldAndOnlyIntactValuesGoOn)
 
     Opening opened(file);
     EXPECT_EQ(opened.kinds(), std::vector{Kind::MovedAside});
-    ASSERT_EQ(opened.lines.size(), 1u);
+    if (opened.lines.size() != 1u) {
+      ADD_FAILURE() << "not told (or told more than once)";
+      continue;
+    }
     EXPECT_EQ(test::movedAside(dir.path(), "save.db").size(), 1u);
     EXPECT_EQ(opened.store->entries(), c.kept);
     // The game goes on, on a fresh file that holds what it plays on and nothing that runs.
@@ -118,17 +121,15 @@ TEST(SaveTrust, AnOlderGamesWritesAreNotDamageAndLossesShowAgainAfterwards) {
   const fs::path file = dir.path() / "save.db";
   saveTwoFrames(file);
   {
-    // An older game's transaction: it removes Skin3Sel, writes Skin9 last and puts the balance
-    // that keeps the sum at 0 on Skin9; it knows no row count.
+    // An older game's transaction: it writes Skin8 and Skin9 and puts the balance that keeps
+    // the sum at 0 on the last row it writes; it knows no row count.
     SqlitePeek older(file);
-    const int64_t gone = older.integer("SELECT checksum + coalesce(balance, 0) FROM store WHERE key = 'Skin3Sel'");
-    const uint64_t added = rowChecksum("Skin9", 1);
-    const auto balance = static_cast<int64_t>(static_cast<uint64_t>(gone) - added);
-    ASSERT_TRUE(older.exec("BEGIN; DELETE FROM store WHERE key = 'Skin3Sel';"
-                           "INSERT INTO store VALUES('Skin9', 1, " +
-                           std::to_string(static_cast<int64_t>(added)) + ", " + std::to_string(balance) + "); COMMIT"));
+    const uint64_t c8 = rowChecksum("Skin8", 1), c9 = rowChecksum("Skin9", 1);
+    const auto s = [](uint64_t v) { return std::to_string(static_cast<int64_t>(v)); };
+    ASSERT_TRUE(older.exec("BEGIN; INSERT INTO store VALUES('Skin8', 1, " + s(c8) + ", 0);" +
+                           "INSERT INTO store VALUES('Skin9', 1, " + s(c9) + ", " + s(0 - c8 - c9) + "); COMMIT"));
   }
-  const Entries now = plus(without(plus(kSaved, {{"Solo", 5}}), "Skin3Sel"), {{"Skin9", 1}});
+  const Entries now = plus(kSaved, {{"Solo", 5}, {"Skin8", 1}, {"Skin9", 1}});
   {
     Opening opened(file);
     EXPECT_TRUE(opened.lines.empty()) << opened.lines.front();
