@@ -346,3 +346,27 @@ TEST(SaveTrust, ASaveThatVanishesMidRunIsWrittenAnewWhole) {
 
 }  // namespace
 }  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST(SaveTrust, SavingBeforeTheEndSaysWhetherEverythingIsInTheFile) {
+  TempDir dir;
+  const fs::path file = dir.path() / "save.db";
+  test::FaultVfs vfs;
+  Opening opened(file);
+  opened.store->write("Monde", 10);
+  EXPECT_TRUE(opened.store->saveNow());
+  vfs.fillDiskAfter(0);
+  opened.store->write("Skin3", 1);
+  EXPECT_FALSE(opened.store->saveNow());  // the window asks before it closes
+  EXPECT_FALSE(opened.store->saveNow());  // and again, as often as the player tries
+  vfs.freeDisk();
+  EXPECT_TRUE(opened.store->saveNow());
+  opened.store.reset();
+  vfs.reset();
+  EXPECT_EQ(SqlitePeek(file).rows(), (Entries{{"Monde", 10}, {"Skin3", 1}}));
+}
+
+}  // namespace
+}  // namespace mv
