@@ -77,7 +77,7 @@ TEST(SaveTrust, EditsAndLossesBehindTheStoresBackAreToldAndOnlyIntactValuesGoOn)
   const Case cases[] = {
       {"every row deleted", "DELETE FROM store", {}},
       {"the table dropped", "DROP TABLE store", {}},
-      {"both tables dropped", "DROP TABLE store; DROP TABLE store_rows", {}},
+      {"both tables dropped", "DROP TABLE store; DROP TABLE IF EXISTS store_rows", {}},
       {"the row written alone deleted", "DELETE FROM store WHERE key = 'Solo'", kSaved},
       {"a row of the first frame deleted", "DELETE FROM store WHERE key = 'XP'", without(all, "XP")},
       {"the checksums dropped and a value raised",
