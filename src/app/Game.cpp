@@ -85,6 +85,16 @@ std::string forThePlayer(const SaveProblem& p) {
       return "Der Spielstand " + file + " wird wieder geschrieben – es ging nichts verloren.";
     case Kind::ChangesLost:
       return "Die letzten Änderungen konnten nicht in " + file + " gespeichert werden und sind verloren.";
+    case Kind::ReadIncomplete:
+      return "Der Spielstand " + file + " konnte nicht vollständig gelesen werden (" +
+             (p.kept == 1 ? std::string("1 Eintrag") : std::to_string(p.kept) + " Einträge") +
+             " gelesen) und wird nicht überschrieben" + lost;
+    case Kind::InUse:
+      return "Der Spielstand " + file +
+             " wird schon von einem anderen laufenden Spiel benutzt. Dieses Spiel schreibt ihn nicht" + lost;
+    case Kind::Recreated:
+      return "Der Spielstand " + file +
+             " war verschwunden oder wurde verschoben und ist mit deinem ganzen Fortschritt neu angelegt.";
   }
   return "Der Spielstand " + file + " hat ein Problem: " + p.detail;
 }

@@ -51,6 +51,11 @@ class Game {
   bool boot(const std::string& scene, std::string& error);
   /// A clean end: the world goes, the store commits and closes.
   void quit();
+  /// Before a clean end: writes the save now; false when progress could not be written (a
+  /// full disk), so the front end can offer to try again before it quits.
+  bool saveNow() { return !store_ || store_->saveNow(); }
+  /// Where the game saves; empty when it keeps everything in memory.
+  std::filesystem::path saveFile() const { return options_.save.value_or(std::filesystem::path()); }
   /// An abrupt end: only what the last completed frame committed survives.
   void crash();
   bool running() const { return world_ != nullptr; }

@@ -749,6 +749,29 @@ Vec2 GameWindow::windowPoint(Vec2 ref) { return impl_->toWindow(ref); }
 Vec2 GameWindow::windowPointOfWorld(Vec2 point) { return impl_->worldToWindow(point); }
 
 
+namespace {
+
+// True for "Erneut versuchen". The losses of "Trotzdem beenden" are said on standard error too,
+// as the store closes.
+bool askToSaveAgain(SDL_Window* window, const std::filesystem::path& save) {
+  const std::string text = "Dein Fortschritt konnte nicht gespeichert werden: Der Spielstand \"" + save.string() +
+                           "\" kann gerade nicht geschrieben werden (ist der Datenträger voll?). Wenn du jetzt "
+                           "beendest, geht der Fortschritt seit dem letzten Speichern verloren.";
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Erneut versuchen"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Trotzdem beenden"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window, "Morvalon", text.c_str(), 2, buttons, nullptr};
+  int chosen = 0;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    std::cerr << "morvalon: " << text << " (" << SDL_GetError() << ")\n";
+    return false;  // no dialog to be had: the loss is told on standard error
+  }
+  return chosen == 1;
+}
+
+}  // namespace
+
 int runWindow(const ProgramOptions& options, std::ostream& out) {
   // Without a display the demo plays on a copy of the save: the real one is not even opened.
   if (!displayReachable(out)) {
@@ -772,6 +795,10 @@ int runWindow(const ProgramOptions& options, std::ostream& out) {
     return 2;
   }
   window->run();
+  // A quit never loses progress without a word: while the save cannot be written, the player
+  // may try again (room made on the disk) or end anyway.
+  while (!game.saveNow() && askToSaveAgain(window->sdlWindow(), game.saveFile())) {
+  }
   game.quit();
   sounds.reset();  // before the window takes SDL down with it
   window.reset();

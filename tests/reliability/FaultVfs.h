@@ -62,6 +62,12 @@ class FaultVfs {
 
   /// Called before every write to a database file (on whichever thread writes).
   std::function<void()> beforeDatabaseWrite;
+  /// Asked before every read: a SQLite error code fails the read with it (a disk's EIO is
+  /// SQLITE_IOERR_READ), 0 lets it through. Set it while no connection reads.
+  std::function<int(Kind kind, sqlite3_int64 offset)> readFault;
+  /// While set, the shared memory beside a write-ahead log cannot be made or grown (a full
+  /// disk: SQLite's -shm file takes no more bytes).
+  std::atomic<bool> shmFails{false};
 
  private:
   struct PerKind {
@@ -123,7 +129,12 @@ class FaultVfs {
   static constexpr sqlite3_io_methods kMethods = {
       3,
       &FaultVfs::close,
-      [](sqlite3_file* p, void* b, int n, sqlite3_int64 o) { return realOf(p)->xRead(self(p)->real(), b, n, o); },
+      [](sqlite3_file* p, void* b, int n, sqlite3_int64 o) {
+        FaultVfs* me = self(p)->vfs;
+        if (me->readFault)
+          if (const int rc = me->readFault(self(p)->kind, o); rc != 0) return rc;
+        return realOf(p)->xRead(self(p)->real(), b, n, o);
+      },
       &FaultVfs::write,
       [](sqlite3_file* p, sqlite3_int64 n) { return realOf(p)->xTruncate(self(p)->real(), n); },
       &FaultVfs::sync,
@@ -135,6 +146,7 @@ class FaultVfs {
       [](sqlite3_file* p) { return realOf(p)->xSectorSize(self(p)->real()); },
       [](sqlite3_file* p) { return realOf(p)->xDeviceCharacteristics(self(p)->real()); },
       [](sqlite3_file* p, int pg, int sz, int ext, void volatile** out) {
+        if (self(p)->vfs->shmFails.load()) return SQLITE_IOERR_SHMSIZE;
         return realOf(p)->iVersion >= 2 ? realOf(p)->xShmMap(self(p)->real(), pg, sz, ext, out) : SQLITE_IOERR;
       },
       [](sqlite3_file* p, int off, int n, int fl) {

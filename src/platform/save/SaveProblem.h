@@ -21,6 +21,10 @@ struct SaveProblem {
     WriteFailed,       ///< a write failed; the values stay in memory and it is retried
     WritesAgain,       ///< writing works again after a failure; everything is saved
     ChangesLost,       ///< the store closed with changes that could not be written
+    ReadIncomplete,    ///< `file` could not be read completely (I/O errors): the game plays on what
+                       ///< was read (`kept` values) and never writes the file
+    InUse,             ///< another running game has `file`: this one plays on in memory, never writes it
+    Recreated,         ///< `file` vanished or was moved while the game ran: written anew, whole
   };
   Kind kind = Kind::NotSaved;
   std::filesystem::path file;     ///< the save file

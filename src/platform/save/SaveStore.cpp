@@ -143,6 +143,14 @@ void SaveStore::flush() {
   passOnMessages();
 }
 
+bool SaveStore::saveNow() {
+  commit();
+  if (!writer_ && !retry_.empty() && commits_ > 0) retryFile();
+  if (!writer_) return retry_.empty() || commits_ == 0;
+  flush();
+  return !writer_->behind();
+}
+
 void SaveStore::quietMoment() {
   if (writer_) {
     // Frames still waiting here (the writer was busy at their commit) go over first, so the
@@ -247,7 +255,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file, std::function<v
   }
   std::unique_ptr<SaveStore> store(new SaveStore(std::move(writer), std::move(log)));
   store->problems_ = std::move(problems);
-  if (!store->writer_) {
+  // A file another game has, or one not read whole, is never written: no retries either.
+  if (!store->writer_ && !opened.keepOff) {
     store->retry_ = file;
     // Values carried over from a damaged file that the fresh one did not take: it holds none.
     if (!opened.unwritten) store->foundAtOpen_ = opened.entries;

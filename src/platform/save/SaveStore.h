@@ -45,6 +45,11 @@ class SaveStore {
   void commit();
   /// Blocks until everything committed so far is on disk (or its write failed and was logged).
   void flush();
+  /// Before the game ends: commits, writes everything and says whether it all reached the
+  /// file. False when a write failed (a full disk) or the file could not be used and trying it
+  /// again failed too; then calling it again tries once more. A store that never had a file,
+  /// or must not write the one it found (told when it opened), counts as saved.
+  bool saveNow();
   /// At scene loads and pauses: lets the writer fold its write-ahead log into the database. A
   /// store that could not use its file when it opened tries the file again here.
   void quietMoment();

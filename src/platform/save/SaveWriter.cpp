@@ -27,11 +27,13 @@ void bump(std::atomic<uint64_t>& count) {
 // to checkpoint between batches, so the log cannot grow without bound.
 constexpr int kIdleCheckpointPages = 256;
 constexpr int kBusyCheckpointPages = 4096;
+constexpr auto kLookEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode)
     : backend_(std::move(backend)),
       mode_(mode),
+      file_(backend_->file()),
       thread_(mode == Mode::Thread ? std::thread([this] { run(); }) : std::thread()) {}
 
 SaveWriter::~SaveWriter() { close(Ending::Tidy); }
@@ -96,7 +98,7 @@ void SaveWriter::close(Ending ending) {
   if (mode_ == Mode::Synchronous) {
     if (!open_) return;
     SaveBatch nothing;  // the writer thread's last round: a failed write is tried once more
-    writeNow(nothing);
+    writeNow(nothing, true);
     open_ = false;
     if (!carried_.empty()) noteLost();
   } else {
@@ -123,7 +125,7 @@ std::vector<std::string> SaveWriter::takeMessages(std::vector<SaveProblem>* prob
 void SaveWriter::note(std::string line, std::optional<SaveProblem::Kind> problem, std::string detail) {
   std::lock_guard lock(mutex_);
   messages_.push_back(std::move(line));
-  if (problem) problems_.push_back(SaveProblem{*problem, backend_->file(), {}, std::move(detail)});
+  if (problem) problems_.push_back(SaveProblem{*problem, file_, {}, std::move(detail)});
   hasMessages_.store(true, std::memory_order_release);
 }
 
@@ -144,9 +146,11 @@ void SaveWriter::run() {
     // Every frame waiting goes into one transaction: the file moves from one whole frame to a
     // later whole frame, never to a mix.
     carried_.append(std::move(taken));
-    if (!carried_.empty()) {
+    // The last round looks at the path even with nothing to write: a save removed meanwhile
+    // is made again before the game ends.
+    if (!carried_.empty() || vanished_ || stopNow) {
       carried_.compact();
-      writeCarried();
+      writeCarried(stopNow || flushes != flushesServed_);
     }
 
     const int pages = backend_->walPages();
@@ -178,25 +182,69 @@ void SaveWriter::noteLost() {
 
 // The synchronous mode: one round of run() on the caller's thread, for the frames in `frame`
 // (left empty). Nothing is ever waiting behind it, so the writer counts as idle.
-void SaveWriter::writeNow(SaveBatch& frame) {
+void SaveWriter::writeNow(SaveBatch& frame, bool last) {
   if (!open_) {  // as with the thread stopped: taken over, never written
     incoming_.append(std::move(frame));
     return;
   }
   carried_.append(std::move(frame));
-  if (!carried_.empty()) {
+  if (!carried_.empty() || vanished_ || last) {
     carried_.compact();
-    writeCarried();
+    writeCarried(last);
   }
   const int pages = backend_->walPages();
   if ((std::exchange(checkpointAsked_, false) || pages >= kIdleCheckpointPages) && pages > 0) checkpoint();
 }
 
-void SaveWriter::writeCarried() {
+bool SaveWriter::stillThere(bool lookNow) {
+  const Clock::time_point now = Clock::now();
+  if (!vanished_ && !lookNow && now - lookedAt_ < kLookEvery) return true;
+  lookedAt_ = now;
+  if (!vanished_ && backend_->stillAtItsPath()) return true;
+  const bool first = !vanished_;
+  if (first) {
+    // What the file held and what is still to come: the new file gets all of it.
+    SaveBatch all = backend_->everything();
+    all.append(std::move(carried_));
+    carried_ = std::move(all);
+    carried_.compact();
+    vanished_ = true;
+  }
+  backend_->releaseLock();
+  std::vector<std::string> lines;
+  std::vector<SaveProblem> problems;
+  SqliteBackend::Opened opened = SqliteBackend::open(
+      file_, [&](std::string_view l) { lines.emplace_back(l); }, [&](const SaveProblem& p) { problems.push_back(p); });
+  if (!opened.backend) {
+    if (first) {
+      note("save store: '" + file_.string() + "' was removed or moved away while the game ran and cannot be made " +
+               "again (" + (lines.empty() ? std::string("no reason given") : lines.back()) +
+               "); the values stay in memory and it is tried again",
+           SaveProblem::Kind::WriteFailed, problems.empty() ? std::string() : problems.back().detail);
+    }
+    return false;
+  }
+  backend_->keepWalOnClose();  // nothing more goes into a file that is elsewhere now
+  backend_ = std::move(opened.backend);
+  vanished_ = false;
+  for (std::string& l : lines) note(std::move(l));
+  note("save store: '" + file_.string() + "' was removed or moved away while the game ran; the whole progress " +
+           "is written into a new file there",
+       SaveProblem::Kind::Recreated);
+  return true;
+}
+
+void SaveWriter::writeCarried(bool lookNow) {
+  if (!stillThere(lookNow)) {
+    behind_.store(true, std::memory_order_release);
+    return;
+  }
+  if (carried_.empty()) return;
   const Clock::time_point start = Clock::now();
   const auto failure = backend_->apply(carried_);
   addTime(transactionNanos_, transactionNanosMax_, start);
   bump(transactions_);
+  behind_.store(failure.has_value(), std::memory_order_release);
   if (failure) {
     bump(failedTransactions_);
     // Once per kind: a full disk fails every frame and would flood the log.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -72,15 +74,19 @@ class SaveWriter {
   std::vector<std::string> takeMessages(std::vector<SaveProblem>* problems = nullptr);
   /// The commit number of the last frame written to the file; one atomic load.
   uint64_t savedCommit() const noexcept { return savedCommit_.load(std::memory_order_acquire); }
+  /// Whether something handed over is not in the file: the last write failed, or the file is
+  /// gone and could not be made again. One atomic load.
+  bool behind() const noexcept { return behind_.load(std::memory_order_acquire); }
   /// Counts and times of the writer's work so far (each field read on its own, not as one).
   SaveFigures figures() const noexcept;
 
  private:
   void wake();
   void run();
-  void writeCarried();
+  void writeCarried(bool lookNow);
+  bool stillThere(bool lookNow);
   void checkpoint();
-  void writeNow(SaveBatch& frame);
+  void writeNow(SaveBatch& frame, bool last = false);
   void noteLost();
   void note(std::string line, std::optional<SaveProblem::Kind> problem = std::nullopt, std::string detail = {});
 
@@ -102,11 +108,17 @@ class SaveWriter {
   // never waits on anything the writer could be holding while descheduled.
   std::atomic<int> work_{0};
   std::atomic<bool> hasMessages_{false};
+  std::atomic<bool> behind_{false};
 
   // Only the writer thread touches these (the caller, in the synchronous mode).
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
   std::set<int> reportedFailures_;     // write result codes logged since the last success
   std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
+  // The path is looked at (one stat) at most this often, and before the last write: a save
+  // whose folder was removed or renamed is written anew, whole, at its path.
+  std::chrono::steady_clock::time_point lookedAt_{};
+  bool vanished_ = false;  // carried_ holds the whole store, for a new file at the path
+  std::filesystem::path file_;
 
   // Written by the writer thread only, read by anyone.
   std::atomic<uint64_t> savedCommit_{0};

@@ -5,15 +5,16 @@
 
 #include <sqlite3.h>
 
-#include <stdlib.h>  // Required for: mkdtemp()
+#include <sys/stat.h>  // Required for: stat()
 
 #include <algorithm>
-#include <cctype>  // Required for: std::isalnum()
-#include <iterator>  // Required for: std::size()
-#include <limits>
+#include <chrono>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/save/MoveAside.h"
+#include "platform/save/SaveReading.h"
 
 namespace mv {
 namespace fs = std::filesystem;
@@ -34,352 +35,55 @@ constexpr const char* kCreateTable =
 constexpr const char* kAddChecksums =
     "ALTER TABLE store ADD COLUMN checksum INTEGER; ALTER TABLE store ADD COLUMN balance INTEGER";
 
-using Entries = std::vector<std::pair<std::string, int32_t>>;
+// How many rows the table holds, kept beside it in the same transactions, so that a store that
+// lost rows (or all of them) is told from one that never had them. Older games never look at it.
+constexpr const char* kCreateCount =
+    "CREATE TABLE IF NOT EXISTS store_rows(count INTEGER NOT NULL);"
+    "INSERT INTO store_rows SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM store_rows)";
+
+// Less than SQLite's smallest page: no database, and never a store of ours.
+constexpr uintmax_t kSmallestStore = 512;
+// Reads that fail with an I/O error are tried this often, the pauses growing by this much.
+constexpr int kReadTries = 4;
+constexpr int kReadPauseMs = 25;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-struct CloseDb {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseDb>;
+// Errors of the disk rather than of the file: they may pass, and never mean damage.
+bool mayPass(int code) { return code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM; }
 
-struct Finalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-// What reading an existing file showed.
-struct Reading {
-  enum class Kind {
-    Store,    // our table (possibly still to be created in an empty database); rows loaded
-    Damaged,  // our table with checksums that do not hold: move it aside, carry over `entries`
-    Foreign,  // not a readable store: move it aside
-    Failed,   // could not be read at all (permissions, I/O, locked): leave it alone
-  };
-  enum class Layout {
-    Fresh,        // no table yet
-    Plain,        // key and value only, as written before the checksums
-    Checksummed,  // key, value, checksum, balance
-  };
-  Kind kind = Kind::Store;
-  std::string reason;
-  Entries entries;  // Store: every row; Damaged: the rows whose own checksums hold
-  int code = SQLITE_OK;  // for Failed: the SQLite result code
-  Layout layout = Layout::Fresh;
-  std::vector<RowSum> sums;  // Store, Checksummed: what each of `entries` adds to the sum
-  size_t dropped = 0;        // Damaged: rows read whose own checksums do not hold
-};
-
-Reading foreign(std::string reason) {
-  Reading out;
-  out.kind = Reading::Kind::Foreign;
-  out.reason = std::move(reason);
-  return out;
-}
-Reading failed(std::string reason, int code) {
-  Reading out;
-  out.kind = Reading::Kind::Failed;
-  out.reason = std::move(reason);
-  out.code = code;
-  return out;
-}
-
-std::string howMany(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// "the 598 values that were intact (2 dropped)", for a damaged store's lines.
-std::string intactValues(const Reading& damaged) {
-  return "the " + howMany(damaged.entries.size(), "value that was intact", "values that were intact") + " (" +
-         std::to_string(damaged.dropped) + " dropped)";
-}
-
-// Damage means the bytes are wrong; anything else (I/O, permissions, locks) may pass, and
-// must never cost the player the file.
-Reading fromError(sqlite3* db, int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-      return foreign("it is not a SQLite database");
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-      return foreign(std::string("it is damaged: ") + sqlite3_errmsg(db));
-    default:
-      return failed(sqlite3_errmsg(db), rc & 0xff);
-  }
-}
-
-int prepareQuery(sqlite3* db, const char* sql, Statement& out) {
-  sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-  out.reset(raw);
-  return rc;
-}
-
-// Which columns the table 'store' has, as SQLite reports them: key and value, and the
-// checksums once they were written. Anything else is not our table, but one whose key, value
-// and checksum columns are still there (a damaged name of another) is a damaged store.
-enum class Columns { Plain, Checksummed, Other, OtherWithChecksums };
-
-int readColumns(sqlite3* db, Columns& out) {
-  Statement st;
-  int rc = prepareQuery(db, "SELECT name, upper(type), pk FROM pragma_table_info('store') ORDER BY cid", st);
-  if (rc != SQLITE_OK) return rc;
-  struct Column {
-    std::string_view name, type;
-    int pk;
-  };
-  static constexpr Column kExpected[] = {
-      {"key", "TEXT", 1}, {"value", "INTEGER", 0}, {"checksum", "INTEGER", 0}, {"balance", "INTEGER", 0}};
-  size_t columns = 0;
-  bool asExpected = true;
-  int named = 0;  // of key, value and checksum
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-    const std::string_view n = name ? name : "";
-    named += n == "key" || n == "value" || n == "checksum";
-    if (columns >= std::size(kExpected) || name == nullptr || type == nullptr || kExpected[columns].name != n ||
-        kExpected[columns].type != type || sqlite3_column_int(st.get(), 2) != kExpected[columns].pk) {
-      asExpected = false;
-    }
-    ++columns;
-  }
-  if (rc != SQLITE_DONE) return rc;
-  out = asExpected && columns == 2   ? Columns::Plain
-        : asExpected && columns == 4 ? Columns::Checksummed
-        : named == 3                 ? Columns::OtherWithChecksums
-                                     : Columns::Other;
-  return SQLITE_OK;
-}
-
-// A row of a checksummed store as read: whether its own checksum holds, and whether its
-// balance can count in the sum (the checksum does not cover it; the sum does).
-struct Row {
-  std::string key;
-  int32_t value = 0;
-  RowSum sum;
-  bool intact = false;
-  bool balanced = false;
-};
-
-// How a checksummed store's rows are read: all of each row in key order, or, from a damaged
-// file, what a value needs (a row's balance may lie in its damaged part) from either end.
-enum class Scan { Whole, Forward, Backward };
-
-// Reads the rows of a checksummed store. Stops at the first error (a damaged page) and returns
-// its code, keeping the rows read before it.
-int scanRows(sqlite3* db, Scan scan, std::vector<Row>& rows) {
-  Statement st;
-  int rc = prepareQuery(db,
-                        scan == Scan::Whole     ? "SELECT key, value, checksum, balance FROM store ORDER BY key"
-                        : scan == Scan::Forward ? "SELECT key, value, checksum, NULL FROM store ORDER BY key"
-                                                : "SELECT key, value, checksum, NULL FROM store ORDER BY key DESC",
-                        st);
-  if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    sqlite3_stmt* s = st.get();
-    Row row;
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const int bytes = sqlite3_column_bytes(s, 0);
-    if (key != nullptr && bytes > 0) row.key.assign(key, static_cast<size_t>(bytes));
-    const int64_t value = sqlite3_column_int64(s, 1);
-    row.sum.checksum = static_cast<uint64_t>(sqlite3_column_int64(s, 2));
-    row.sum.balance = static_cast<uint64_t>(sqlite3_column_int64(s, 3));  // NULL reads as 0
-    const bool typed = sqlite3_column_type(s, 0) == SQLITE_TEXT && sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
-                       value >= std::numeric_limits<int32_t>::min() &&
-                       value <= std::numeric_limits<int32_t>::max() && sqlite3_column_type(s, 2) == SQLITE_INTEGER;
-    row.balanced = sqlite3_column_type(s, 3) == SQLITE_INTEGER || sqlite3_column_type(s, 3) == SQLITE_NULL;
-    if (typed) {
-      row.value = static_cast<int32_t>(value);
-      row.intact = row.sum.checksum == rowChecksum(row.key, row.value);
-    }
-    rows.push_back(std::move(row));
-  }
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// What can be carried over from a damaged checksummed store: each key read with an intact
-// copy. A damaged page may show a row twice: a copy whose checksum fails says nothing, but two
-// intact copies that disagree (an old one shown again) leave the value in doubt, so it is
-// dropped. With none intact it is no readable store.
-Reading carriedOver(std::vector<Row>& rows, std::string reason) {
-  if (std::none_of(rows.begin(), rows.end(), [](const Row& r) { return r.intact; })) return foreign(std::move(reason));
-  Reading out;
-  out.kind = Reading::Kind::Damaged;
-  out.layout = Reading::Layout::Checksummed;
-  out.reason = std::move(reason);
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
-  for (auto run = rows.begin(); run != rows.end();) {
-    const auto next = std::find_if(run, rows.end(), [&](const Row& r) { return r.key != run->key; });
-    const auto intact = std::find_if(run, next, [](const Row& r) { return r.intact; });
-    const bool agreed =
-        intact != next && std::all_of(run, next, [&](const Row& r) { return !r.intact || r.value == intact->value; });
-    if (agreed) {
-      out.entries.emplace_back(std::move(intact->key), intact->value);
-    } else {
-      ++out.dropped;
-    }
-    run = next;
-  }
-  return out;
-}
-
-// A checksummed store: every row's checksum must hold and all of them with the balances must
-// add up to zero. `damage` says what is already known to be wrong with the file (SQLite's own
-// check failed); then whatever can be read is carried over, from both ends of the table.
-Reading readChecksummed(sqlite3* db, std::string damage) {
-  std::vector<Row> rows;
-  if (damage.empty()) {
-    const int rc = scanRows(db, Scan::Whole, rows);
-    if (rc != SQLITE_OK) {
-      Reading error = fromError(db, rc);
-      if (error.kind == Reading::Kind::Failed) return error;  // not the bytes: never moved aside
-      damage = std::move(error.reason);
-      rows.clear();
-    }
-  }
-  if (!damage.empty()) {
-    // Up to the damaged spot, and from the end back to it.
-    if (scanRows(db, Scan::Forward, rows) != SQLITE_OK) scanRows(db, Scan::Backward, rows);
-    return carriedOver(rows, std::move(damage));
-  }
-  size_t broken = 0;
-  uint64_t sum = 0;
-  bool balanced = true;
-  for (const Row& r : rows) {
-    if (!r.intact) ++broken;
-    balanced = balanced && r.balanced;
-    sum += r.sum.total();
-  }
-  const bool twice = std::adjacent_find(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-                       return a.key == b.key;
-                     }) != rows.end();
-  if (broken > 0) {
-    return carriedOver(rows,
-                       howMany(broken, "value does not match its checksum", "values do not match their checksums"));
-  }
-  if (twice) return carriedOver(rows, "a key is stored twice");
-  if (sum != 0 || !balanced) {
-    return carriedOver(rows,
-                       "its values do not add up to the checksum of the whole store: a value is missing or was added");
-  }
-  Reading out;
-  out.layout = Reading::Layout::Checksummed;
-  out.entries.reserve(rows.size());
-  out.sums.reserve(rows.size());
-  for (Row& r : rows) {
-    out.entries.emplace_back(std::move(r.key), r.value);
-    out.sums.push_back(r.sum);
-  }
-  return out;
-}
-
-// A file SQLite finds damaged: if its table is a checksummed store, the rows that can still be
-// read and whose checksums hold are carried over; otherwise nothing can be vouched for.
-Reading salvage(sqlite3* db, Reading damaged) {
-  if (damaged.kind != Reading::Kind::Foreign) return damaged;
-  Columns columns = Columns::Other;
-  if (readColumns(db, columns) != SQLITE_OK ||
-      (columns != Columns::Checksummed && columns != Columns::OtherWithChecksums))
-    return damaged;
-  return readChecksummed(db, std::move(damaged.reason));
-}
-
-Reading readStore(sqlite3* db) {
-  Statement st;
-  int rc = prepareQuery(db, "PRAGMA quick_check(1)", st);
-  if (rc != SQLITE_OK) return salvage(db, fromError(db, rc));
-  rc = sqlite3_step(st.get());
-  if (rc != SQLITE_ROW) return salvage(db, fromError(db, rc));
-  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-  if (verdict == nullptr || std::string_view(verdict) != "ok") {
-    return salvage(db, foreign(std::string("it is damaged: ") + (verdict ? verdict : "no verdict")));
-  }
-
-  rc = prepareQuery(db, "SELECT count(*), total(name = 'store' AND type = 'table') FROM sqlite_master", st);
-  if (rc != SQLITE_OK || (rc = sqlite3_step(st.get())) != SQLITE_ROW) return fromError(db, rc);
-  const int64_t objects = sqlite3_column_int64(st.get(), 0);
-  const bool hasTable = sqlite3_column_double(st.get(), 1) > 0;
-  if (objects == 0) return {};  // a database nobody has written yet: ours to set up
-  if (!hasTable) return foreign("it holds other data, not a save store");
-
-  Columns columns = Columns::Other;
-  if ((rc = readColumns(db, columns)) != SQLITE_OK) return fromError(db, rc);
-  if (columns == Columns::Other) return foreign("its table 'store' has other columns");
-  if (columns == Columns::OtherWithChecksums) return readChecksummed(db, "its table 'store' has other columns");
-  if (columns == Columns::Checksummed) return readChecksummed(db, {});
-
-  // Written before the checksums: trusted as it is, once.
-  rc = prepareQuery(db, "SELECT key, value FROM store ORDER BY key", st);
-  if (rc != SQLITE_OK) return fromError(db, rc);
-  Reading reading;
-  reading.layout = Reading::Layout::Plain;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    const int64_t value = sqlite3_column_int64(st.get(), 1);
-    if (sqlite3_column_type(st.get(), 0) != SQLITE_TEXT ||
-        sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
-      return foreign("a row holds something other than a text key and a 32-bit integer");
-    }
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    const int bytes = sqlite3_column_bytes(st.get(), 0);
-    reading.entries.emplace_back(bytes > 0 ? std::string(key, static_cast<size_t>(bytes)) : std::string(),
-                                 static_cast<int32_t>(value));
-  }
-  if (rc != SQLITE_DONE) return fromError(db, rc);
-  return reading;
-}
-
-// A store in a folder we may not write to: SQLite cannot set up its shared memory beside it.
-// A cleanly closed one is the file alone, read as immutable. One a crash left with its
-// write-ahead log is read from a private copy of both, so the frames in the log count too.
-// Never for a file another process holds (that one may be changing under us).
-Reading readWithoutWriting(const fs::path& file, int failure) {
-  if (failure != SQLITE_READONLY && failure != SQLITE_CANTOPEN && failure != SQLITE_PERM)
-    return failed({}, failure);
+// A new file is begun under another name and then given the save's, so the save's name never
+// names an empty file (a crash in between leaves only the other name): one cut to nothing is
+// damage, never a store about to begin.
+std::optional<SqliteError> makeFresh(const fs::path& file) {
+  fs::path temp = file;
+  temp += ".new";
   std::error_code ec;
-  fs::path wal = file;
-  wal += "-wal";
-  if (!fs::is_regular_file(file, ec)) return failed({}, failure);
-  if (fs::exists(wal, ec)) {
-    if (!fs::is_regular_file(wal, ec)) return failed({}, failure);
-    std::string folder = (fs::temp_directory_path(ec) / "morvalon-save-XXXXXX").string();
-    if (ec || ::mkdtemp(folder.data()) == nullptr) return failed({}, failure);
-    struct Remove {
-      fs::path p;
-      ~Remove() {
-        std::error_code ignored;
-        fs::remove_all(p, ignored);
-      }
-    } copies{folder};
-    const fs::path copy = copies.p / "save.db";
-    fs::path copyWal = copy;
-    copyWal += "-wal";
-    if (!fs::copy_file(file, copy, ec) || !fs::copy_file(wal, copyWal, ec)) return failed({}, failure);
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection db(raw);
-    if (rc != SQLITE_OK) return failed({}, rc);
-    return readStore(db.get());
-  }
-  std::string uri = "file:";
-  for (const unsigned char c : file.string()) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
-      uri += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
+  auto removeAll = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      fs::path p = temp;
+      p += suffix;
+      fs::remove(p, ec);
     }
-  }
-  uri += "?immutable=1";
+  };
+  removeAll();
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(uri.c_str(), &raw,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   Connection db(raw);
-  if (rc != SQLITE_OK) return failed({}, rc);
-  return readStore(db.get());
+  std::optional<SqliteError> error;
+  if (rc == SQLITE_OK) {
+    guardConnection(db.get());
+    // Its first page, in the log's mode: a database with nothing in it yet, which the open
+    // that follows sets up as ever.
+    rc = sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) error = SqliteError{rc & 0xff, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+  db.reset();  // a tidy close: the log goes into the file
+  if (!error && ::rename(temp.c_str(), file.c_str()) != 0)
+    error = SqliteError{SQLITE_CANTOPEN, std::error_code(errno, std::generic_category()).message()};
+  if (error) removeAll();
+  return error;
 }
 
 // Runs a prepared statement that returns no rows and readies it for the next use.
@@ -422,8 +126,41 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
     }
   }
 
+  // One game at a time: the second on the same save reads it, plays on in memory and never
+  // writes it, so neither overwrites the other's progress.
+  SaveLock lock = SaveLock::take(file);
+  if (lock.state() == SaveLock::State::TakenByOther) {
+    Reading seen = readBesideAnother(file);
+    if (seen.kind == Reading::Kind::Store || seen.kind == Reading::Kind::Damaged) out.entries = std::move(seen.entries);
+    out.keepOff = true;
+    say(kPrefix + quoted(file) + " is in use by another running game; playing on with its " +
+        howMany(out.entries.size(), "value", "values") + " in memory, and this game will not write it");
+    if (problems) {
+      SaveProblem problem{Kind::InUse, file, {}, {}};
+      problem.kept = out.entries.size();
+      problems(problem);
+    }
+    return out;
+  }
+
   // Second round: the unreadable file has been moved aside and a fresh one takes its place.
   for (int round = 0; round < 2; ++round) {
+    // Cut to less than a database's first page (a crash of the disk, a copy that stopped): no
+    // store ever looks like that, since a new one is set up before it gets the save's name.
+    std::optional<Reading> cut;
+    if (const auto size = fs::file_size(file, ec); !ec && fs::is_regular_file(file, ec) && size < kSmallestStore) {
+      cut = foreign("it is empty or cut short (" + howMany(size, "byte", "bytes") + ")");
+    } else if (!fs::exists(fs::symlink_status(file, ec))) {
+      const auto error = makeFresh(file);
+      if (error && mayPass(error->code)) {
+        // No room for a new file (or the disk fails): nothing is left at the save's name, and
+        // the file is tried again at quiet moments.
+        tell(kPrefix + std::string("cannot create ") + quoted(file) + " (" + error->message + ")" + kMemoryOnly,
+             Kind::WriteFailed, error->message);
+        return out;
+      }
+      // Otherwise SQLite creates the file below, and says why it cannot.
+    }
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -438,15 +175,43 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
     // it: a file moved aside keeps its exact bytes.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    guardConnection(db.get());
 
-    Reading reading = readStore(db.get());
+    Reading reading = cut ? std::move(*cut) : readStore(db.get());
+    // A flaky disk or a network home may fail a read and serve it the next time.
+    for (int tries = 1; reading.kind == Reading::Kind::Failed && mayPass(reading.code) && tries < kReadTries; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kReadPauseMs * tries));
+      reading = readStore(db.get());
+    }
     if (reading.kind == Reading::Kind::Failed) {
       db.reset();
-      Reading readOnly = round == 0 ? readWithoutWriting(file, reading.code) : failed({}, reading.code);
+      const bool quiet = round == 0 && mayPass(reading.code);
+      Reading readOnly = quiet ? readQuietly(file) : round == 0 ? readWithoutWriting(file, reading.code)
+                                                                 : failed({}, reading.code);
+      if (quiet && readOnly.kind == Reading::Kind::Failed) {
+        // Reads fail whatever the way: play on what could be read, and never write the file,
+        // which may well hold more than that.
+        Reading part = readPartlyQuietly(file);
+        out.entries = std::move(part.entries);
+        out.keepOff = true;
+        say(kPrefix + std::string("cannot read ") + quoted(file) + " completely (" + reading.reason + ", " +
+            std::to_string(kReadTries) + " tries); playing on with the " +
+            howMany(out.entries.size(), "value", "values") + " read, and the file is not written so that " +
+            "nothing in it is lost");
+        if (problems) {
+          SaveProblem problem{Kind::ReadIncomplete, file, {}, reading.reason};
+          problem.kept = out.entries.size();
+          problems(problem);
+        }
+        return out;
+      }
       if (readOnly.kind == Reading::Kind::Store) {
+        // A disk that takes no writes just now (full, failing): the values are all there, and the
+        // file is tried again at quiet moments.
         tell(kPrefix + std::string("cannot write ") + quoted(file) + " (" + reading.reason +
-                 "); the saved values are loaded, but progress will not be saved",
-             Kind::NotSaved, reading.reason);
+                 "); the saved values are loaded, but progress will not be saved" +
+                 (quiet ? " until it can be written again" : ""),
+             quiet ? Kind::WriteFailed : Kind::NotSaved, reading.reason);
         out.entries = std::move(readOnly.entries);
         return out;
       }
@@ -504,13 +269,16 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
 
     const bool checksummed = reading.layout == Reading::Layout::Checksummed;
     // A fresh file after a damaged one (round 1) takes the values carried over from it.
-    if (round == 0 || checksummed) {
+    std::vector<RowSum> sums;
+    if (round == 0) {
       out.entries = std::move(reading.entries);
+      sums = std::move(reading.sums);
       out.unwritten = false;
     }
-    auto cannotWrite = [&](const std::string& why) {
-      tell(kPrefix + std::string("cannot write ") + quoted(file) + " (" + why + ")" + kMemoryOnly, Kind::NotSaved,
-           why);
+    auto cannotWrite = [&](const std::string& why, int code = SQLITE_READONLY) {
+      // A full or failing disk passes: the game plays on what it read and tries again.
+      tell(kPrefix + std::string("cannot write ") + quoted(file) + " (" + why + ")" + kMemoryOnly,
+           mayPass(code & 0xff) ? Kind::WriteFailed : Kind::NotSaved, why);
       return std::move(out);
     };
     if (sqlite3_db_readonly(db.get(), "main") == 1) return cannotWrite("the file is read-only");
@@ -521,7 +289,8 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
       sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode=WAL", -1, &s, nullptr);
       mode.reset(s);
     }
-    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW) return cannotWrite(sqlite3_errmsg(db.get()));
+    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW)
+      return cannotWrite(sqlite3_errmsg(db.get()), sqlite3_errcode(db.get()));
     const auto* modeName = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
     if (modeName == nullptr || std::string_view(modeName) != "wal") {
       say(kPrefix + std::string("the folder of ") + quoted(file) +
@@ -532,42 +301,60 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
     // an arbitrary commit for milliseconds.
     if (sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
-      return cannotWrite(sqlite3_errmsg(db.get()));
+      return cannotWrite(sqlite3_errmsg(db.get()), sqlite3_errcode(db.get()));
     }
     // A fresh file gets the table, one written before the checksums gets their columns; both,
     // and the rows they hold or are to hold, in one transaction with the checksums. Values
     // carried over from a damaged file are synced with it, as a purchase would be.
-    const bool carrying = round > 0 && !checksummed && !out.entries.empty();
+    const bool carrying = round > 0 && !out.entries.empty();
+    if (carrying && sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return cannotWrite(sqlite3_errmsg(db.get()), sqlite3_errcode(db.get()));
     if (!checksummed) {
-      if (carrying && sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return cannotWrite(sqlite3_errmsg(db.get()));
       if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
           sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
-          sqlite3_exec(db.get(), kAddChecksums, nullptr, nullptr, nullptr) != SQLITE_OK) {
+          sqlite3_exec(db.get(), kAddChecksums, nullptr, nullptr, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db.get(), kCreateCount, nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db.get());
+        const int code = sqlite3_errcode(db.get());
         if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return cannotWrite(why);
+        return cannotWrite(why, code);
       }
     }
 
-    std::unique_ptr<SqliteBackend> backend(new SqliteBackend(db.release(), file));
-    if (!backend->prepare()) {
+    std::unique_ptr<SqliteBackend> backend(new SqliteBackend(db.release(), file, std::move(lock)));
+    auto undone = [&] {
       const std::string why = sqlite3_errmsg(backend->db_);
+      const int code = sqlite3_errcode(backend->db_);
       if (!sqlite3_get_autocommit(backend->db_)) sqlite3_exec(backend->db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return cannotWrite(why);
-    }
-    if (checksummed) {
+      return cannotWrite(why, code);
+    };
+    if (!backend->prepare()) return undone();
+    if (checksummed && !carrying) {
       backend->sums_.reserve(out.entries.size());
-      for (size_t i = 0; i < out.entries.size(); ++i) backend->sums_.emplace(out.entries[i].first, reading.sums[i]);
+      for (size_t i = 0; i < out.entries.size(); ++i) {
+        Held held;
+        static_cast<RowSum&>(held) = sums[i];
+        held.value = out.entries[i].second;
+        const auto placed = backend->sums_.emplace(out.entries[i].first, held).first;
+        if (held.balance != 0) backend->holder_ = placed->first;
+      }
+      backend->rows_ = out.entries.size();
+      if (reading.reseal && !backend->reseal()) return undone();
     } else {
       SaveBatch rows;
       rows.changes.reserve(out.entries.size());
       for (const auto& [key, value] : out.entries) rows.changes.emplace_back(key, value);
+      if (checksummed && run(backend->begin_) != SQLITE_DONE) return undone();
       const auto failure = backend->writeAndCommit(rows);
       if (carrying) sqlite3_exec(backend->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-      if (failure) return cannotWrite(failure->message);
+      if (failure) return cannotWrite(failure->message, failure->code);
     }
     sqlite3_db_config(backend->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    struct stat seen {};
+    if (::stat(file.c_str(), &seen) == 0) {
+      backend->device_ = static_cast<uint64_t>(seen.st_dev);
+      backend->inode_ = static_cast<uint64_t>(seen.st_ino);
+    }
     out.backend = std::move(backend);
     out.unwritten = false;
     return out;
@@ -575,12 +362,13 @@ SqliteBackend::Opened SqliteBackend::open(const fs::path& file, const SaveLog& l
   return out;
 }
 
-SqliteBackend::SqliteBackend(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {
+SqliteBackend::SqliteBackend(sqlite3* db, fs::path file, SaveLock lock)
+    : db_(db), file_(std::move(file)), lock_(std::move(lock)) {
   sqlite3_wal_hook(db_, &SqliteBackend::onWalCommit, this);
 }
 
 SqliteBackend::~SqliteBackend() {
-  for (sqlite3_stmt* s : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_, setBalance_}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_, setBalance_, setRows_}) sqlite3_finalize(s);
   sqlite3_close_v2(db_);
 }
 
@@ -595,7 +383,8 @@ bool SqliteBackend::prepare() {
              "balance = excluded.balance",
              &upsert_) &&
          make("DELETE FROM store WHERE key = ?1", &erase_) && make("DELETE FROM store", &eraseAll_) &&
-         make("UPDATE store SET balance = ?2 WHERE key = ?1", &setBalance_);
+         make("UPDATE store SET balance = ?2 WHERE key = ?1", &setBalance_) &&
+         make("UPDATE store_rows SET count = ?1", &setRows_);
 }
 
 int SqliteBackend::onWalCommit(void* self, sqlite3*, const char*, int pages) {
@@ -628,9 +417,11 @@ std::optional<SqliteError> SqliteBackend::apply(const SaveBatch& batch) {
 
 std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch) {
   // First the sums, in memory: the store's sum is 0 before the batch, each change takes out
-  // what its row added and adds what the new row adds, and one row written last takes the
-  // balance that brings the sum back to 0. So the sum never needs a row of its own (a page
-  // more in every transaction).
+  // what its row added and adds what the new row adds, and one row takes the balance that
+  // brings the sum back to 0. So the sum never needs a row of its own (a page more in every
+  // transaction). The balance stays on one row only: a row that carries none adds its own
+  // checksum, so losing any row breaks the sum (a row written alone in its transaction used to
+  // carry a balance cancelling its own checksum, and could go without a trace).
   undo_.clear();
   clearedNow_ = batch.clearsAll;
   if (clearedNow_) std::swap(sums_, cleared_);  // cleared_ is empty between transactions
@@ -643,7 +434,9 @@ std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch)
     if (it != sums_.end()) sum -= it->second.total();
     if (!clearedNow_) undo_.push_back({&key, it != sums_.end() ? std::optional(it->second) : std::nullopt});
     if (value) {
-      const RowSum row{rowChecksum(key, *value), 0};
+      Held row;
+      row.checksum = rowChecksum(key, *value);
+      row.value = *value;
       checksums_[i] = row.checksum;
       sum += row.checksum;
       if (it != sums_.end()) {
@@ -657,15 +450,25 @@ std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch)
     }
   }
   // The balance goes on the last row written, unless a later change removed it again; then on
-  // any row the store still holds. An empty store adds up to 0 by itself.
+  // the row that held it so far, or any row the store still holds. An empty store adds up to 0
+  // by itself. The row that held it before gives it up (one row more in the transaction).
   const std::string* balanced = nullptr;
+  const std::string* released = nullptr;
   auto holder = lastWrite < batch.changes.size() ? sums_.find(batch.changes[lastWrite].first) : sums_.end();
   if (holder == sums_.end()) {
     lastWrite = batch.changes.size();
     if (sum != 0 && !sums_.empty()) {
-      holder = sums_.begin();
+      holder = sums_.find(holder_);
+      if (holder == sums_.end()) holder = sums_.begin();
       if (!clearedNow_) undo_.push_back({&holder->first, holder->second});
       balanced = &holder->first;
+    }
+  } else if (!clearedNow_ && !holder_.empty() && holder->first != holder_) {
+    if (const auto before = sums_.find(holder_); before != sums_.end() && before->second.balance != 0) {
+      undo_.push_back({&before->first, before->second});
+      sum -= before->second.balance;
+      before->second.balance = 0;
+      released = &before->first;
     }
   }
   if (holder != sums_.end()) holder->second.balance -= sum;
@@ -675,6 +478,11 @@ std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch)
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
     forgetBatch();
     return std::optional<SqliteError>(std::move(error));
+  };
+  auto setBalance = [this](const std::string& key, uint64_t balance) {
+    sqlite3_bind_text64(setBalance_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int64(setBalance_, 2, static_cast<sqlite3_int64>(balance));
+    return run(setBalance_);
   };
   int rc = SQLITE_DONE;
   if (batch.clearsAll && (rc = run(eraseAll_)) != SQLITE_DONE) return failed(rc);
@@ -690,14 +498,64 @@ std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch)
     }
     if ((rc = run(s)) != SQLITE_DONE) return failed(rc);
   }
-  if (balanced) {
-    sqlite3_bind_text64(setBalance_, 1, balanced->data(), balanced->size(), SQLITE_STATIC, SQLITE_UTF8);
-    sqlite3_bind_int64(setBalance_, 2, static_cast<sqlite3_int64>(holder->second.balance));
-    if ((rc = run(setBalance_)) != SQLITE_DONE) return failed(rc);
+  if (balanced && (rc = setBalance(*balanced, holder->second.balance)) != SQLITE_DONE) return failed(rc);
+  if (released && (rc = setBalance(*released, 0)) != SQLITE_DONE) return failed(rc);
+  if (sums_.size() != rows_) {
+    sqlite3_bind_int64(setRows_, 1, static_cast<sqlite3_int64>(sums_.size()));
+    if ((rc = run(setRows_)) != SQLITE_DONE) return failed(rc);
   }
   if ((rc = run(commit_)) != SQLITE_DONE) return failed(rc);
   cleared_.clear();
+  rows_ = sums_.size();
+  if (holder != sums_.end()) {
+    holder_ = holder->first;
+  } else if (sums_.find(holder_) == sums_.end()) {
+    holder_.clear();
+  }
   return std::nullopt;
+}
+
+bool SqliteBackend::reseal() {
+  // Every balance but one goes to 0 and the count is written: from now on a lost row shows.
+  uint64_t sum = 0;
+  for (auto& [key, held] : sums_) {
+    held.balance = 0;
+    sum += held.checksum;
+  }
+  holder_.clear();
+  const bool begun = sqlite3_get_autocommit(db_) == 0 || run(begin_) == SQLITE_DONE;
+  if (!begun || sqlite3_exec(db_, kCreateCount, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, "UPDATE store SET balance = 0 WHERE balance IS NOT 0", nullptr, nullptr, nullptr) !=
+          SQLITE_OK)
+    return false;
+  if (!sums_.empty()) {
+    auto& [key, held] = *sums_.begin();
+    held.balance = 0 - sum;
+    holder_ = key;
+    sqlite3_bind_text64(setBalance_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int64(setBalance_, 2, static_cast<sqlite3_int64>(held.balance));
+    if (run(setBalance_) != SQLITE_DONE) return false;
+  }
+  sqlite3_bind_int64(setRows_, 1, static_cast<sqlite3_int64>(sums_.size()));
+  if (run(setRows_) != SQLITE_DONE || run(commit_) != SQLITE_DONE) return false;
+  rows_ = sums_.size();
+  return true;
+}
+
+bool SqliteBackend::stillAtItsPath() const {
+  struct stat now {};
+  if (::stat(file_.c_str(), &now) != 0) return false;
+  return static_cast<uint64_t>(now.st_dev) == device_ && static_cast<uint64_t>(now.st_ino) == inode_;
+}
+
+SaveBatch SqliteBackend::everything() const {
+  SaveBatch all;
+  all.clearsAll = true;
+  all.durable = true;
+  all.changes.reserve(sums_.size());
+  for (const auto& [key, held] : sums_) all.changes.emplace_back(key, held.value);
+  all.compact();
+  return all;
 }
 
 void SqliteBackend::forgetBatch() {

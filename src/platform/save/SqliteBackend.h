@@ -17,6 +17,7 @@
 #include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveChecksum.h"
+#include "platform/save/SaveLock.h"
 #include "platform/save/SaveProblem.h"
 
 struct sqlite3;
@@ -42,6 +43,9 @@ class SqliteBackend {
     /// The entries were carried over from a damaged file but are not in the file now (the fresh
     /// one could not be written): the file holds no values.
     bool unwritten = false;
+    /// This game must not write the file at all, not even later: another running game has it,
+    /// or it could not be read whole (what it holds beyond `entries` would be lost).
+    bool keepOff = false;
   };
 
   // open() creates the folder and the file as needed. A file that is not a readable store is
@@ -73,9 +77,19 @@ class SqliteBackend {
   void keepWalOnClose();
   /// The database file.
   const std::filesystem::path& file() const noexcept { return file_; }
+  /// Whether the path still names the file this backend writes (the folder was not removed or
+  /// renamed, the file not deleted or replaced). One stat().
+  bool stillAtItsPath() const;
+  /// Everything the file holds as of the last transaction that succeeded, as one batch that
+  /// writes it whole into another file (clears it first; durable).
+  SaveBatch everything() const;
+  /// Lets go of the save's lock (before a new file at the same path takes it).
+  void releaseLock() { lock_ = SaveLock(); }
 
  private:
-  SqliteBackend(sqlite3* db, std::filesystem::path file);
+  SqliteBackend(sqlite3* db, std::filesystem::path file, SaveLock lock);
+  /// Inside the open transaction: writes the row count and leaves the whole balance on one row.
+  bool reseal();
   bool prepare();
   static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
   /// Inside an open transaction: writes the batch with its checksums and commits. On failure
@@ -94,16 +108,29 @@ class SqliteBackend {
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
   sqlite3_stmt* setBalance_ = nullptr;
+  sqlite3_stmt* setRows_ = nullptr;
+  SaveLock lock_;
+  // The file as opened, to tell it from whatever the path names later.
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
 
   // What every row in the file adds to the store's sum (which is 0), so a transaction knows
   // what the rows it replaces took out of it without reading them back.
-  KeyMap<RowSum> sums_;
+  // With the value, so the whole store can be written again elsewhere (everything()).
+  struct Held : RowSum {
+    int32_t value = 0;
+  };
+  KeyMap<Held> sums_;
+  // The one row that holds the store's balance (every other row's is 0); empty when none does.
+  std::string holder_;
+  // The rows the file holds, as its count says.
+  size_t rows_ = 0;
   // For rolling back a failed transaction: the sums before a clear, and each change's before.
   struct Undo {
     const std::string* key;  // the batch's key, or a row's in sums_ (the balance, undone first)
-    std::optional<RowSum> before;
+    std::optional<Held> before;
   };
-  KeyMap<RowSum> cleared_;
+  KeyMap<Held> cleared_;
   bool clearedNow_ = false;
   std::vector<Undo> undo_;
   std::vector<uint64_t> checksums_;  // the batch's new row checksums, by change

@@ -203,7 +203,8 @@ TEST(SaveChecksums, ValuesCarriedOverOntoAFullDiskAreSavedOnceThereIsRoom) {
   EXPECT_EQ(opened.store->entries(), without(kSaved, "XP"));  // played on in memory
   std::vector<SaveProblem::Kind> kinds;
   for (const SaveProblem& p : opened.problems) kinds.push_back(p.kind);
-  EXPECT_EQ(kinds, (std::vector{SaveProblem::Kind::MovedAside, SaveProblem::Kind::NotSaved}));
+  // A full disk passes: the player hears that it is retried, not that all is lost.
+  EXPECT_EQ(kinds, (std::vector{SaveProblem::Kind::MovedAside, SaveProblem::Kind::WriteFailed}));
 
   vfs.freeDisk();
   opened.store->quietMoment();  // the fresh file holds nothing yet: nobody else wrote it

@@ -158,12 +158,28 @@ TEST_F(SqliteBackendTest, ReopenLoadsEveryRowSortedByKey) {
   EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(SqliteBackendTest, EmptyFileBecomesAFreshStore) {
-  spit(file, "");  // what a crash right after creating the file leaves
+TEST_F(SqliteBackendTest, AFileCutToNothingIsDamageAFirstStartIsNot) {
+  // A new file gets the save's name only once it is a database, so an empty one never is a
+  // store about to begin: it lost what it held (a disk that dropped it, a copy that stopped).
+  for (const char* bytes : {"", "S"}) {
+    TempDir caseDir;
+    file = caseDir.path() / "save.db";
+    lines.clear();
+    spit(file, bytes);
+    auto opened = open();
+    ASSERT_TRUE(opened.backend);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cut short"), std::string::npos) << lines[0];
+    EXPECT_EQ(asideFiles(caseDir.path()).size(), 1u);
+  }
+  // The first start: no file at all, nothing said, and no other file left beside it.
+  lines.clear();
   auto opened = open();
   ASSERT_TRUE(opened.backend);
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(asideFiles(dir.path()).empty());
+  EXPECT_FALSE(fs::exists(file + ".new"));
+  EXPECT_GE(fs::file_size(file), 512u);
 }
 
 struct UnreadableCase {
