@@ -219,6 +219,8 @@ int runCommandLine(int argc, char** argv, std::filesystem::path assets, const Fr
     describeCommands(std::cout);
     return 0;
   }
+  if (std::string why; c.options.logFile && !Log::writable(*c.options.logFile, why))
+    return usageError("--log " + c.options.logFile->string() + ": cannot write there: " + why, run.front);
   if (!std::filesystem::exists(c.options.assets / "scenes"))
     return usageError("no assets folder at " + c.options.assets.string(), run.front);
   if (c.describeScenes) return describeScenesCommand(c.options, std::cout);
