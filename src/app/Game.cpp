@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>  // Required for: std::exchange()
 
+#include "app/HomeFolder.h"
 #include "catalog/Catalog.h"
 #include "game/GameComponents.h"
 #include "inventory/SaveKeys.h"
@@ -200,8 +201,7 @@ std::filesystem::path defaultAssetsFolder() {
 std::filesystem::path defaultUserSettings() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "morvalon" / "settings.json";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".config" / "morvalon" / "settings.json";
+  return homeFolder() / ".config" / "morvalon" / "settings.json";
 }
 
 bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,

@@ -99,7 +99,7 @@ bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user
 bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error);
 /// What every merged config must hold (both reward codes, different); false with `error`.
 bool checkConfig(const Value& config, std::string& error);
-/// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json.
+/// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json (~: homeFolder()).
 std::filesystem::path defaultUserSettings();
 
 }  // namespace mv

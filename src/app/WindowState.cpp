@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
+#include "app/HomeFolder.h"
 #include "platform/core/Value.h"  // Required for: parseJsonText()
 
 namespace mv {
@@ -75,8 +76,7 @@ std::optional<fs::path> asideName(const fs::path& file) {
 fs::path windowStateFile() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && *xdg == '/') return fs::path(xdg) / "morvalon" / "window.json";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".local" / "state" / "morvalon" / "window.json";
+  return homeFolder() / ".local" / "state" / "morvalon" / "window.json";
 }
 
 std::string windowStateText(const WindowState& state) {

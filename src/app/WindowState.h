@@ -62,7 +62,7 @@ inline constexpr int kTitleBarRoom = 40;
 /// Sizes and places beyond these are no window of this game.
 inline constexpr int kMaxWindowSide = 100000, kMaxWindowCoordinate = 1000000;
 
-/// $XDG_STATE_HOME/morvalon/window.json, else ~/.local/state/morvalon/window.json.
+/// $XDG_STATE_HOME/morvalon/window.json, else ~/.local/state/morvalon/window.json (~: homeFolder()).
 std::filesystem::path windowStateFile();
 
 /// The file's text: the fields one to a line, the position only when there is one.
