@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
 #include "app/HomeFolder.h"
+#include "app/SetAside.h"
 #include "platform/core/Value.h"  // Required for: parseJsonText()
 
 namespace mv {
@@ -58,17 +59,6 @@ ScreenSize overlap(const ScreenRect& a, const ScreenRect& b) {
   const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
   const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
   return {std::max(0, w), std::max(0, h)};
-}
-
-/// A free name beside `file` for a malformed copy: window.json.bad, then .bad2, .bad3, …
-std::optional<fs::path> asideName(const fs::path& file) {
-  for (int n = 1; n < 100; ++n) {
-    fs::path p = file;
-    p += n == 1 ? ".bad" : ".bad" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(p, ec))) return p;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -163,15 +153,14 @@ LoadedWindowState loadWindowState(const fs::path& file, const std::function<void
   std::string error;
   if (parseWindowState(text.str(), shown, loaded.state, error)) return loaded;
   // Moved aside, not overwritten at the next close: whatever was in it is still there to look at.
-  const std::optional<fs::path> aside = asideName(file);
-  if (aside) fs::rename(file, *aside, ec);
-  if (!aside || ec) {
+  const SetAsideResult aside = setAside(file);
+  if (aside.to.empty()) {
     warn("morvalon: " + error + "; the window opens with its defaults and the file is left as it is (it cannot be moved aside" +
-         (ec ? ": " + ec.message() : std::string()) + ")");
+         (aside.error ? ": " + aside.error.message() : std::string()) + ")");
     loaded.writable = false;
     return loaded;
   }
-  warn("morvalon: " + error + "; the window opens with its defaults (the file is kept as " + aside->string() + ")");
+  warn("morvalon: " + error + "; the window opens with its defaults (the file is kept as " + aside.to.string() + ")");
   return loaded;
 }
 
