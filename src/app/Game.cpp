@@ -113,7 +113,9 @@ Game::~Game() { quit(); }
 bool Game::boot(const std::string& scene, std::string& error) {
   quit();
   Value config;
-  if (!readConfig(*assets_, options_.userSettings, config, error)) return false;
+  UserSettings mine;  // a damaged file is told once the world shows it
+  if (!readConfig(*assets_, options_.userSettings, config, error, &mine)) return false;
+  if (!mine.forLog.empty()) log_.write(mine.forLog);
   WorldSettings settings;
   if (!readWorldSettings(config, settings, error)) return false;
   if (options_.save) {
@@ -134,6 +136,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
   world_->setProblemSink(options_.problems);
   holdProblems_ = false;
+  if (!mine.forPlayer.empty()) world_->reportProblem(mine.forPlayer, false);
   for (const std::string& text : std::exchange(heldProblems_, {})) world_->reportProblem(text, false);
   world_->setConfig(std::move(config));
   world_->setNotifications(notifications_.get());
@@ -205,12 +208,12 @@ std::filesystem::path defaultUserSettings() {
 }
 
 bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,
-                std::string& error) {
+                std::string& error, UserSettings* read) {
   if (!assets.loadConfig(out, error)) return false;
-  if (user && std::filesystem::exists(*user)) {
-    std::string text;
-    if (!readTextFile(*user, text, error)) return false;
-    if (!mergeUserSettings(out, text, user->string(), error)) return false;
+  if (user) {
+    UserSettings mine = readUserSettings(*user);
+    if (mine.values.isObject()) out.mergePatch(mine.values);
+    if (read) *read = std::move(mine);
   }
   return checkConfig(out, error);
 }
