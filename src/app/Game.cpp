@@ -220,11 +220,7 @@ bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user
 
 bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error) {
   Value mine;
-  if (!parseJsonText(text, shown, mine, error)) return false;
-  if (!mine.isObject()) {
-    error = shown + ": must be a JSON object";
-    return false;
-  }
+  if (!parseUserSettings(text, shown, mine, error)) return false;
   config.mergePatch(mine);
   return true;
 }

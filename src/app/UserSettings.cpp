@@ -28,6 +28,17 @@ UserSettings unreadable(const fs::path& file, const std::string& forPlayer, cons
 
 }  // namespace
 
+bool parseUserSettings(const std::string& text, const std::string& shown, Value& out, std::string& error) {
+  Value mine;
+  if (!parseJsonText(text, shown, mine, error)) return false;
+  if (!mine.isObject()) {
+    error = shown + ": must be a JSON object";
+    return false;
+  }
+  out = std::move(mine);
+  return true;
+}
+
 UserSettings readUserSettings(const fs::path& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
@@ -43,11 +54,7 @@ UserSettings readUserSettings(const fs::path& file) {
 
   UserSettings u;
   std::string error;
-  if (parseJsonText(text.str(), file.string(), u.values, error)) {
-    if (u.values.isObject()) return u;
-    error = file.string() + ": must be a JSON object";
-    u.values = Value();
-  }
+  if (parseUserSettings(text.str(), file.string(), u.values, error)) return u;
   // Moved aside, not used and not lost: the player can look at it and mend it.
   const SetAsideResult aside = setAside(file);
   if (aside.to.empty()) {

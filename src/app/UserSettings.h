@@ -19,6 +19,10 @@ struct UserSettings {
   std::string forLog;    ///< the same with the reason, for the debug log
 };
 
+/// The settings file's text (named `shown` in messages) as the object it must be; false with
+/// `error` naming `shown` when it is not JSON, nests too deep or is no object.
+bool parseUserSettings(const std::string& text, const std::string& shown, Value& out, std::string& error);
+
 /// Reads `file`: nothing when it does not exist; its object when it holds one; otherwise the
 /// problem, the file set aside when it is damaged (not JSON, nested too deep, not an object).
 UserSettings readUserSettings(const std::filesystem::path& file);
