@@ -190,12 +190,43 @@ Outcome scenario(std::string_view data) {
   return o;
 }
 
+Outcome nesting(std::string_view data) {
+  constexpr std::size_t kMaxText = 1 << 20;
+  if (data.size() < 2) return {};
+  const std::size_t count = ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) * 4u;
+  std::string_view rest = data.substr(2);
+  auto piece = [&rest] {
+    const std::size_t nul = rest.find('\0');
+    const std::string_view p = rest.substr(0, nul);
+    rest = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
+    return p;
+  };
+  const std::string_view open = piece(), middle = piece(), close = rest;
+  std::string text;
+  for (std::size_t i = 0; i < count && text.size() + open.size() <= kMaxText; ++i) text += open;
+  text += middle;
+  for (std::size_t i = 0; i < count && text.size() + close.size() <= 2 * kMaxText; ++i) text += close;
+
+  // Each reader on its own; the outcome is the first refusal, or the first broken rule.
+  Outcome all;
+  all.loaded = true;
+  for (const Outcome& o : {templ(text), scene(text), config(std::string("{}") + '\0' + text)}) {
+    if (all.violation.empty()) all.violation = o.violation;
+    if (!o.loaded && all.loaded) {
+      all.loaded = false;
+      all.message = o.message;
+    }
+  }
+  return all;
+}
+
 Entry entryFor(std::string_view target) {
   if (target == "scene") return &scene;
   if (target == "template") return &templ;
   if (target == "config") return &config;
   if (target == "script_line") return &scriptLines;
   if (target == "scenario") return &scenario;
+  if (target == "nesting") return &nesting;
   return nullptr;
 }
 

@@ -28,8 +28,14 @@ Outcome scriptLines(std::string_view data);
 /// spawns) or write files outside the save (`shot`) are left out before the run.
 Outcome scenario(std::string_view data);
 
+/// Deep nesting from a few bytes, which the other targets' short inputs cannot reach: the first
+/// two bytes give a count N (big-endian, times 4: up to 262,140), the rest is OPEN, MIDDLE and
+/// CLOSE split at NUL bytes, and the text OPEN×N MIDDLE CLOSE×N (cut at 1 MB) is read as the
+/// template file, the scene file and the user's settings over an empty config.json.
+Outcome nesting(std::string_view data);
+
 /// The function for a target's name ("scene", "template", "config", "script_line",
-/// "scenario"), or null.
+/// "scenario", "nesting"), or null.
 using Entry = Outcome (*)(std::string_view);
 Entry entryFor(std::string_view target);
 

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets in fuzz/ with clang (AddressSanitizer and UndefinedBehaviorSanitizer
 # on) into build-fuzz/ (or $MORVALON_FUZZ_BUILD_DIR) and runs each target.
 # Fails if any target finds a crash or a broken rule; the input is kept in build-fuzz/crashes/.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template config script_line scenario
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template config script_line scenario nesting
 # Two ways to run, never mixed:
 # - exploring (the default): each target for SECONDS (default 30), whatever number of inputs
 #   that is on this machine, with a fresh random seed;
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene template config script_line scenario)
+[ ${#targets[@]} -gt 0 ] || targets=(scene template config script_line scenario nesting)
 build=${MORVALON_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 "$root/scripts/install-deps.sh"
@@ -37,11 +37,12 @@ seeds() {
     template) echo "$root/assets/templates" ;;
     config) echo "$root/fuzz/corpus/config" ;;
     script_line|scenario) echo "$root/fuzz/corpus/scenario $root/tests/scenarios" ;;
+    nesting) echo "$root/fuzz/corpus/nesting" ;;
   esac
 }
 dict() {
   case "$1" in
-    scene|template) echo "$root/fuzz/dict/assets.dict" ;;
+    scene|template|nesting) echo "$root/fuzz/dict/assets.dict" ;;
     config) echo "$root/fuzz/dict/config.dict" ;;
     *) echo "$root/fuzz/dict/script.dict" ;;
   esac
@@ -50,6 +51,7 @@ extra() {  # scripts are short; a scenario may take a while under the sanitizers
   case "$1" in
     script_line) echo "-max_len=4096" ;;
     scenario) echo "-max_len=2048 -timeout=20" ;;
+    nesting) echo "-max_len=256 -timeout=20" ;;  # a few bytes make a text of up to 2 MB
     *) echo "-timeout=10" ;;
   esac
 }
@@ -58,6 +60,7 @@ runs() {  # MORVALON_FUZZ_RUNS is for the fastest targets; a scenario boots a ga
   case "$1" in
     scenario) echo $(( MORVALON_FUZZ_RUNS / 500 + 1 )) ;;
     scene) echo $(( MORVALON_FUZZ_RUNS / 8 + 1 )) ;;
+    nesting) echo $(( MORVALON_FUZZ_RUNS / 20 + 1 )) ;;  # three readers on a text of up to 2 MB
     *) echo "$MORVALON_FUZZ_RUNS" ;;
   esac
 }

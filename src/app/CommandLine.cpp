@@ -186,14 +186,21 @@ int describeScenesCommand(const ProgramOptions& options, std::ostream& out) {
 
 int runScriptCommand(const ProgramOptions& options, const std::string& script, std::ostream& out,
                      RunViewerOpener viewer) {
-  ScenarioRunner runner(options, out, std::move(viewer));
-  if (script == "-") return runner.run(std::cin);
-  std::ifstream in(script);
-  if (!in) {
-    out << "ERROR: cannot read script " << script << "\n0 passed, 0 failed" << std::endl;
+  if (script == "-") return ScenarioRunner(options, out, std::move(viewer)).run(std::cin);
+  const auto refuse = [&](const std::string& why) {
+    out << "ERROR: cannot read script " << script << why << "\n0 passed, 0 failed" << std::endl;
     return 2;
-  }
-  return runner.run(in);
+  };
+  // A folder opens and reads as nothing, a device as nothing or without end: neither is a
+  // script, whatever it would read as. A pipe (`--script <(...)`) is one.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(script, ec);
+  if (std::filesystem::is_directory(st)) return refuse(": it is a folder, not a file");
+  if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
+    return refuse(": it is a device, not a file");
+  std::ifstream in(script);
+  if (!in) return refuse("");
+  return ScenarioRunner(options, out, std::move(viewer)).run(in);
 }
 
 int runCommandLine(int argc, char** argv, std::filesystem::path assets, const FrontEndRun& run) {
@@ -212,6 +219,8 @@ int runCommandLine(int argc, char** argv, std::filesystem::path assets, const Fr
     describeCommands(std::cout);
     return 0;
   }
+  if (std::string why; c.options.logFile && !Log::writable(*c.options.logFile, why))
+    return usageError("--log " + c.options.logFile->string() + ": cannot write there: " + why, run.front);
   if (!std::filesystem::exists(c.options.assets / "scenes"))
     return usageError("no assets folder at " + c.options.assets.string(), run.front);
   if (c.describeScenes) return describeScenesCommand(c.options, std::cout);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>  // Required for: std::exchange()
 
+#include "app/HomeFolder.h"
 #include "catalog/Catalog.h"
 #include "catalog/Profile.h"
 #include "game/GameComponents.h"
@@ -123,7 +124,9 @@ Game::~Game() { quit(); }
 bool Game::boot(const std::string& scene, std::string& error) {
   quit();
   Value config;
-  if (!readConfig(*assets_, options_.userSettings, config, error)) return false;
+  UserSettings mine;  // a damaged file is told once the world shows it
+  if (!readConfig(*assets_, options_.userSettings, config, error, &mine)) return false;
+  if (!mine.forLog.empty()) log_.write(mine.forLog);
   WorldSettings settings;
   if (!readWorldSettings(config, settings, error)) return false;
   if (options_.save) {
@@ -144,6 +147,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
   world_->setProblemSink(options_.problems);
   holdProblems_ = false;
+  if (!mine.forPlayer.empty()) world_->reportProblem(mine.forPlayer, false);
   for (const std::string& text : std::exchange(heldProblems_, {})) world_->reportProblem(text, false);
   world_->setConfig(std::move(config));
   world_->setNotifications(notifications_.get());
@@ -212,28 +216,23 @@ std::filesystem::path defaultAssetsFolder() {
 std::filesystem::path defaultUserSettings() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "morvalon" / "settings.json";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".config" / "morvalon" / "settings.json";
+  return homeFolder() / ".config" / "morvalon" / "settings.json";
 }
 
 bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,
-                std::string& error) {
+                std::string& error, UserSettings* read) {
   if (!assets.loadConfig(out, error)) return false;
-  if (user && std::filesystem::exists(*user)) {
-    std::string text;
-    if (!readTextFile(*user, text, error)) return false;
-    if (!mergeUserSettings(out, text, user->string(), error)) return false;
+  if (user) {
+    UserSettings mine = readUserSettings(*user);
+    if (mine.values.isObject()) out.mergePatch(mine.values);
+    if (read) *read = std::move(mine);
   }
   return checkConfig(out, error);
 }
 
 bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error) {
   Value mine;
-  if (!parseJsonText(text, shown, mine, error)) return false;
-  if (!mine.isObject()) {
-    error = shown + ": must be a JSON object";
-    return false;
-  }
+  if (!parseUserSettings(text, shown, mine, error)) return false;
   config.mergePatch(mine);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/UserSettings.h"
 #include "platform/Platform.h"
 #include "platform/audio/Sounds.h"
 #include "platform/notify/Notifications.h"
@@ -96,15 +97,16 @@ std::filesystem::path defaultAssetsFolder();
 /// World settings read from the config ("physics": {"activeRadius", "unitsPerMeter", "gravity"}).
 bool readWorldSettings(const Value& config, WorldSettings& out, std::string& error);
 /// assets/config.json with the user's settings file (when given and present) merged over it,
-/// checked; false with `error` naming the file and the setting.
+/// checked; false with `error` naming the file and the setting. A user's file that is damaged
+/// or cannot be read is not used (a damaged one is set aside): what became of it is in `read`.
 bool readConfig(Assets& assets, const std::optional<std::filesystem::path>& user, Value& out,
-                std::string& error);
+                std::string& error, UserSettings* read = nullptr);
 /// The user's settings (`text`, shown in messages as `shown`) merged over `config`; false with
 /// `error` if they are not a JSON object.
 bool mergeUserSettings(Value& config, const std::string& text, const std::string& shown, std::string& error);
 /// What every merged config must hold (both reward codes, different); false with `error`.
 bool checkConfig(const Value& config, std::string& error);
-/// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json.
+/// $XDG_CONFIG_HOME/morvalon/settings.json, else ~/.config/morvalon/settings.json (~: homeFolder()).
 std::filesystem::path defaultUserSettings();
 
 }  // namespace mv

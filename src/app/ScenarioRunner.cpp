@@ -10,7 +10,8 @@
 
 #include <charconv>  // Required for: std::from_chars()
 #include <chrono>    // Required for: std::chrono::steady_clock (print elapsed)
-#include <cmath>     // Required for: std::lround()
+#include <climits>   // Required for: LLONG_MAX
+#include <cmath>     // Required for: std::round()
 #include <cstdlib>   // Required for: std::atoll()
 #include <fstream>   // Required for: std::ifstream (print memory)
 #include <istream>
@@ -66,12 +67,17 @@ Value textToValue(const std::string& text) {
   if (text == "none") return Value();
   Value v;
   std::string error;
+  bool tooDeep = false;
   if (!text.empty() && text.front() == '(' && text.back() == ')') {
     std::string inner = "[" + text.substr(1, text.size() - 2) + "]";
-    if (!parseJsonText(inner, text, v, error)) throw ScriptError{"malformed vector " + text};
+    if (!parseJsonText(inner, "the vector", v, error, &tooDeep))
+      throw ScriptError{tooDeep ? error : "malformed vector " + text};
     return v;
   }
-  if (!parseJsonText(text, text, v, error)) return Value::string(text);  // a bare word: an object or template name
+  if (!parseJsonText(text, "the value", v, error, &tooDeep)) {
+    if (tooDeep) throw ScriptError{error};  // JSON after all, only nested beyond reason
+    return Value::string(text);             // a bare word: an object or template name
+  }
   return v;
 }
 
@@ -187,10 +193,16 @@ int ScenarioRunner::run(std::istream& script) {
   bool broken = false;
   while (std::getline(script, line)) {
     ++lineNo;
+    // An editor's UTF-8 byte-order mark is no part of the first command.
+    if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (!runLine(line, lineNo)) {
       broken = true;
       break;
     }
+  }
+  if (!broken && script.bad()) {  // the text stops short: what was not read is not run
+    out_ << "ERROR line " << lineNo + 1 << ": the script cannot be read past here\n";
+    broken = true;
   }
   if (!broken && game_ && game_->running()) game_->quit();
   out_ << passed_ << " passed, " << failed_ << " failed" << std::endl;
@@ -459,7 +471,13 @@ void ScenarioRunner::framesCommand(const ScriptLine& l) {
 void ScenarioRunner::secondsCommand(const ScriptLine& l) {
   const double s = toNumber(l.words[1], "seconds");
   if (s < 0) fail("seconds must not be negative");
-  runFrames(std::llround(s * clock_.rate()));
+  // A count of frames beyond a long long would round to nonsense (to none at all): refused,
+  // as `frames` refuses a number it cannot hold.
+  const double frames = std::round(s * clock_.rate());
+  if (!(frames < 0x1p63))
+    fail("seconds " + l.words[1] + " at " + std::to_string(clock_.rate()) +
+         " fps are more frames than a script can run (" + std::to_string(LLONG_MAX) + " at most)");
+  runFrames(static_cast<long long>(frames));
 }
 
 void ScenarioRunner::keyCommand(const ScriptLine& l) {

@@ -708,7 +708,14 @@ GameWindow::~GameWindow() = default;
 
 std::unique_ptr<GameWindow> GameWindow::open(Game& game, std::ostream& out, int width, int height) {
   const std::filesystem::path file = windowStateFile();
-  LoadedWindowState loaded = loadWindowState(file, [](std::string_view line) { std::cerr << line << "\n"; });
+  // The reason, with the field at fault, is the debug log's; the player is told on screen and
+  // on standard error, as of a damaged settings file.
+  LoadedWindowState loaded =
+      loadWindowState(file, [&game](std::string_view line) { game.log().write("Window: " + std::string(line)); });
+  if (!loaded.forPlayer.empty()) {
+    if (game.running()) game.world().reportProblem(loaded.forPlayer, false);
+    else printProblem(loaded.forPlayer);
+  }
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
   WindowPlacement placed;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
+#include "app/HomeFolder.h"
+#include "app/SetAside.h"
 #include "platform/core/Value.h"  // Required for: parseJsonText()
 
 namespace mv {
@@ -52,6 +54,9 @@ bool flag(const Value& doc, const char* name, const std::string& shown, bool& ou
   return true;
 }
 
+// What the player is told the game does instead of using the file.
+const char* const kDefaults = " – das Fenster und die Einstellungen beginnen mit ihren Voreinstellungen.";
+
 /// How much of `a` lies on `b`, each way.
 ScreenSize overlap(const ScreenRect& a, const ScreenRect& b) {
   const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -59,24 +64,12 @@ ScreenSize overlap(const ScreenRect& a, const ScreenRect& b) {
   return {std::max(0, w), std::max(0, h)};
 }
 
-/// A free name beside `file` for a malformed copy: window.json.bad, then .bad2, .bad3, …
-std::optional<fs::path> asideName(const fs::path& file) {
-  for (int n = 1; n < 100; ++n) {
-    fs::path p = file;
-    p += n == 1 ? ".bad" : ".bad" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(p, ec))) return p;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 fs::path windowStateFile() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && *xdg == '/') return fs::path(xdg) / "morvalon" / "window.json";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".local" / "state" / "morvalon" / "window.json";
+  return homeFolder() / ".local" / "state" / "morvalon" / "window.json";
 }
 
 std::string windowStateText(const WindowState& state) {
@@ -143,35 +136,40 @@ bool parseWindowState(const std::string& text, const std::string& shown, WindowS
 LoadedWindowState loadWindowState(const fs::path& file, const std::function<void(std::string_view)>& warn) {
   LoadedWindowState loaded;
   const std::string shown = "window state " + file.string();
-  const auto unreadable = [&](const std::string& why) {
-    warn("morvalon: " + shown + " cannot be read (" + why +
+  const std::string quoted = "\"" + file.string() + "\"";
+  const std::string cannot = "Die gespeicherten Einstellungen " + quoted + " können nicht gelesen werden und bleiben, wie sie sind";
+  const auto unreadable = [&](const std::string& why, const std::string& forPlayer) {
+    warn(shown + " cannot be read (" + why +
          "); the window opens with its defaults and the file is left as it is");
     loaded.writable = false;
+    loaded.forPlayer = forPlayer + kDefaults;
     return loaded;
   };
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   if (st.type() == fs::file_type::not_found) return loaded;  // the first start: nothing to remember
-  if (ec) return unreadable(ec.message());
-  if (fs::is_directory(st)) return unreadable("it is a folder");
+  if (ec) return unreadable(ec.message(), cannot);
+  if (fs::is_directory(st)) return unreadable("it is a folder", quoted + " ist ein Ordner, keine gespeicherten Einstellungen");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return unreadable(std::strerror(errno));
+  if (!in) return unreadable(std::strerror(errno), cannot);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return unreadable("read error");
+  if (in.bad()) return unreadable("read error", cannot);
 
   std::string error;
   if (parseWindowState(text.str(), shown, loaded.state, error)) return loaded;
   // Moved aside, not overwritten at the next close: whatever was in it is still there to look at.
-  const std::optional<fs::path> aside = asideName(file);
-  if (aside) fs::rename(file, *aside, ec);
-  if (!aside || ec) {
-    warn("morvalon: " + error + "; the window opens with its defaults and the file is left as it is (it cannot be moved aside" +
-         (ec ? ": " + ec.message() : std::string()) + ")");
+  const SetAsideResult aside = setAside(file);
+  if (aside.to.empty()) {
+    warn(error + "; the window opens with its defaults and the file is left as it is (it cannot be moved aside" +
+         (aside.error ? ": " + aside.error.message() : std::string()) + ")");
     loaded.writable = false;
+    loaded.forPlayer = "Die gespeicherten Einstellungen " + quoted + " sind beschädigt und können nicht verschoben werden" + kDefaults;
     return loaded;
   }
-  warn("morvalon: " + error + "; the window opens with its defaults (the file is kept as " + aside->string() + ")");
+  warn(error + "; the window opens with its defaults (the file is kept as " + aside.to.string() + ")");
+  loaded.forPlayer = "Die gespeicherten Einstellungen " + quoted + " waren beschädigt und liegen jetzt daneben als \"" +
+                     aside.to.filename().string() + "\"" + kDefaults;
   return loaded;
 }
 

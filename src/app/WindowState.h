@@ -62,7 +62,7 @@ inline constexpr int kTitleBarRoom = 40;
 /// Sizes and places beyond these are no window of this game.
 inline constexpr int kMaxWindowSide = 100000, kMaxWindowCoordinate = 1000000;
 
-/// $XDG_STATE_HOME/morvalon/window.json, else ~/.local/state/morvalon/window.json.
+/// $XDG_STATE_HOME/morvalon/window.json, else ~/.local/state/morvalon/window.json (~: homeFolder()).
 std::filesystem::path windowStateFile();
 
 /// The file's text: the fields one to a line, the position only when there is one.
@@ -78,11 +78,15 @@ struct LoadedWindowState {
   /// Whether saving may replace the file: not when it exists but could not be read (it is left
   /// as it is, for whoever can read it).
   bool writable = true;
+  /// What the player is told of a file that could not be used, in the game's words (on screen
+  /// and on standard error); empty when there was nothing to tell.
+  std::string forPlayer;
 };
 
 /// The remembered state; the defaults when there is no file. A file that cannot be read or
-/// is not a valid state is said in one line on `warn` naming it (a malformed one is moved
-/// aside first, to window.json.bad, so nothing is lost), and the defaults are used.
+/// is not a valid state is said in one line on `warn` naming it and the field at fault (a
+/// malformed one is moved aside first, to window.json.bad, so nothing is lost), and in the
+/// game's words in `forPlayer`; the defaults are used.
 LoadedWindowState loadWindowState(const std::filesystem::path& file, const std::function<void(std::string_view)>& warn);
 /// Writes the state, making the folders on the way; replaces the file whole (a new file renamed
 /// over the old), so a crash leaves the old one or the new one. False with `error` on failure.

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
 
 namespace mv {
@@ -64,9 +65,12 @@ TEST(ScenarioRunner, CountsExpectationsAndEndsWithTheTally) {
 }
 
 struct Broken {
-  const char* script;
+  std::string script;
   const char* message;
 };
+
+/// A field's value of lists within lists, `depth` of them.
+std::string deepList(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 class BrokenScript : public ::testing::TestWithParam<Broken> {};
 
@@ -94,7 +98,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"expect elapsed = 0.5\n", "ERROR line 1: elapsed is a measurement of this machine"},
                       Broken{"expect memory = 1\n", "ERROR line 1: memory is a measurement of this machine"},
                       Broken{"boot EndlessSpace\nseconds nan\n", "ERROR line 2: seconds must be a finite number, got \"nan\""},
-                      Broken{"boot EndlessSpace\naxis keyboard inf\n", "must be a finite number, got \"inf\""}));
+                      Broken{"boot EndlessSpace\naxis keyboard inf\n", "must be a finite number, got \"inf\""},
+                      // more frames than a count holds: refused like `frames 1e30`, never run as none
+                      Broken{"boot EndlessSpace\nseconds 1e308\n",
+                             "ERROR line 2: seconds 1e308 at 60 fps are more frames than a script can run"},
+                      Broken{"boot EndlessSpace\nfps 100000\nseconds 1e14\n",
+                             "ERROR line 3: seconds 1e14 at 100000 fps are more frames than a script can run"},
+                      Broken{"boot Mainmenu\nset MoneyUI MoneyUI Monde " + deepList(100000) + "\n",
+                             "ERROR line 2: the value: nested deeper than 256 levels"},
+                      Broken{"boot Mainmenu\nset MoneyUI MoneyUI Monde (" + deepList(100000) + ")\n",
+                             "ERROR line 2: the vector: nested deeper than 256 levels"},
+                      // a byte-order mark belongs at the start of the text, nowhere else
+                      Broken{"boot Mainmenu\n\xEF\xBB\xBF" "frames 1\n", "ERROR line 2: unknown command"}));
+
+TEST(ScenarioRunner, AByteOrderMarkBeforeTheFirstLineIsTheScriptsText) {
+  // what an editor writes at the start of a UTF-8 file; the first line is a command all the same
+  for (const char* script : {"boot Mainmenu\nexpect scene = Mainmenu\n", "# a comment\nboot Mainmenu\nexpect scene = Mainmenu\n",
+                             "\nboot Mainmenu\nexpect scene = Mainmenu\n"}) {
+    const Outcome r = run(std::string("\xEF\xBB\xBF") + script);
+    EXPECT_EQ(r.status, 0) << script << r.out;
+    EXPECT_EQ(lastLine(r.out), "1 passed, 0 failed") << r.out;
+  }
+}
+
+// What --script names must be a script: a folder or a device is said, with status 2, not read
+// as an empty script that passes.
+TEST(ScenarioRunner, AScriptThatIsNoFileIsRefusedWithItsReason) {
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    std::string script;
+    std::string says;
+  } cases[] = {
+      {folder, "ERROR: cannot read script " + folder + ": it is a folder, not a file\n0 passed, 0 failed\n"},
+      {"/dev/zero", "ERROR: cannot read script /dev/zero: it is a device, not a file\n0 passed, 0 failed\n"},
+      {"/nonexistent/script.txt", "ERROR: cannot read script /nonexistent/script.txt\n0 passed, 0 failed\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramOptions o;
+    o.assets = MORVALON_TEST_ASSETS;
+    std::ostringstream out;
+    EXPECT_EQ(runScriptCommand(o, c.script, out), 2) << c.script;
+    EXPECT_EQ(out.str(), c.says);
+  }
+}
 
 TEST(ScenarioRunner, ElapsedIsTheWallClockSinceTheScriptStarted) {
   // works before a boot too; the figure only grows

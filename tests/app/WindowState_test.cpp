@@ -61,6 +61,7 @@ TEST_F(WindowStateFile, WhatIsSavedIsReadBack) {
     const LoadedWindowState back = load();
     EXPECT_EQ(back.state, s) << windowStateText(s);
     EXPECT_TRUE(back.writable);
+    EXPECT_EQ(back.forPlayer, "");
   }
   EXPECT_EQ(warnings, Lines{});
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1) << "no file left behind";
@@ -120,6 +121,10 @@ TEST_F(WindowStateFile, AMalformedFileIsSaidOnceWithWhatAndWhereAndKeptAside) {
     EXPECT_NE(warnings[0].find(aside.string()), std::string::npos) << warnings[0];
     EXPECT_EQ(test::slurp(aside), text);
     EXPECT_FALSE(std::filesystem::exists(file));
+    // and the player is told, on screen and on standard error, in the game's words
+    EXPECT_EQ(got.forPlayer, "Die gespeicherten Einstellungen \"" + file.string() +
+                                 "\" waren beschädigt und liegen jetzt daneben als \"" + aside.filename().string() +
+                                 "\" – das Fenster und die Einstellungen beginnen mit ihren Voreinstellungen.");
   }
 }
 
@@ -130,6 +135,9 @@ TEST_F(WindowStateFile, AFileThatCannotBeReadIsSaidAndLeftAlone) {
   EXPECT_FALSE(got.writable) << "what could not be read is not replaced";
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find(file.string() + " cannot be read"), std::string::npos) << warnings[0];
+  EXPECT_EQ(got.forPlayer, "\"" + file.string() +
+                               "\" ist ein Ordner, keine gespeicherten Einstellungen – das Fenster und die Einstellungen "
+                               "beginnen mit ihren Voreinstellungen.");
   EXPECT_TRUE(std::filesystem::is_directory(file));
 
   std::string error;

@@ -79,6 +79,10 @@ largest seed            | 0    | morvalon VERSION |                             
 seed beyond 64 bits     | 2    |                  | morvalon: --seed needs a number                  | --seed 18446744073709551616
 no assets there         | 2    |                  | morvalon: no assets folder at /nonexistent/assets | --assets /nonexistent/assets --headless --script x
 headless without script | 2    |                  | morvalon: --headless needs --script FILE         | --headless --assets ASSETS
+# the log is opened before anything runs (the script x is never looked for)
+log on a full disk      | 2    |                  | morvalon: --log /dev/full: cannot write there: No space left on device | --log /dev/full --headless --script x --assets ASSETS
+log into a folder       | 2    |                  | morvalon: --log /: cannot write there: Is a directory | --headless --script x --log / --assets ASSETS
+log in a missing folder | 2    |                  | morvalon: --log /nonexistent/m.log: cannot write there: No such file or directory | --log /nonexistent/m.log --headless --script x
 EOF
 
 # -h is --help, word for word

@@ -76,7 +76,10 @@ std::string nested(int depth) {
 
 TEST(FuzzRegressions, RefusalsNameWhatAndWhere) {
   const std::vector<Refusal> cases = {
-      {"objects nested without end", &mv::fuzz::templ, nested(5000), "nest deeper than 64 levels"},
+      {"objects nested past their bound", &mv::fuzz::templ, nested(100), "nest deeper than 64 levels"},
+      {"objects nested without end", &mv::fuzz::templ, nested(5000),
+       "templates/Fuzz.json: nested deeper than 256 levels (lists and objects within each other) at line 1, column "
+       "3457"},
       {"nesting in a scene", &mv::fuzz::scene, R"({"name": "Fuzz", "objects": [)" + nested(100) + "]}",
        "scenes/Fuzz.json: object \"N/N/N"},
       {"a radius beyond a float", &mv::fuzz::config, R"({"physics": {"activeRadius": 1e39}})",

@@ -1,6 +1,9 @@
 // Log.cpp — ring of recent lines, the set of distinct lines since the last drain, the file.
 #include "platform/core/Log.h"
 
+#include <fcntl.h>   // Required for: open() (Log::writable)
+#include <unistd.h>  // Required for: write(), close()
+
 #include <cerrno>   // Required for: errno
 #include <cstring>  // Required for: std::strerror()
 
@@ -52,6 +55,19 @@ bool Log::openFile(const std::filesystem::path& file) {
   file_ = f;
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   return true;
+}
+
+bool Log::writable(const std::filesystem::path& file, std::string& why) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // A write of nothing still meets what every write would meet (a full device's ENOSPC).
+  const bool ok = ::write(fd, "", 0) == 0;
+  if (!ok) why = std::strerror(errno);
+  ::close(fd);
+  return ok;
 }
 
 void Log::flush() {

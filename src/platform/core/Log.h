@@ -28,6 +28,10 @@ class Log {
   /// Also appends every line to this file from now on; returns false (and logs why) if it
   /// cannot be opened.
   bool openFile(const std::filesystem::path& file);
+  /// Whether lines can be appended to `file` (made if missing, nothing written): false with the
+  /// system's reason in `why` for a folder, a missing folder, a full disk, no permission. A
+  /// program asked for a log file finds out before it runs, not in the middle of its run.
+  static bool writable(const std::filesystem::path& file, std::string& why);
   /// Pushes buffered file output to the operating system.
   void flush();
 

@@ -20,6 +20,9 @@ class Builder {
  public:
   explicit Builder(Value& root) : root_(root) {}
 
+  /// Whether the text opened a list or an object deeper than kMaxJsonDepth (parsing stopped there).
+  bool tooDeep() const { return tooDeep_; }
+
   bool null() { return put(Value()); }
   bool boolean(bool b) { return put(Value::boolean(b)); }
   bool number_integer(int64_t v) { return put(Value::integer(v)); }
@@ -52,6 +55,10 @@ class Builder {
     return true;
   }
   bool open(Value v) {
+    if (open_.size() >= kMaxJsonDepth) {
+      tooDeep_ = true;
+      return false;  // the parser stops here, before the value is built
+    }
     open_.push_back(&place(std::move(v)));
     return true;
   }
@@ -63,7 +70,29 @@ class Builder {
   Value& root_;
   std::vector<Value*> open_;
   std::string key_;
+  bool tooDeep_ = false;
 };
+
+/// The byte where a list or an object first opens deeper than kMaxJsonDepth: the text up to there
+/// is valid JSON (the parser read it), so brackets are nesting unless they are inside a string.
+std::size_t tooDeepAt(const std::string& text) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return text.size();
+}
 
 nlohmann::json toJson(const Value& v) {
   switch (v.kind()) {
@@ -223,11 +252,18 @@ bool operator==(const Value& a, const Value& b) {
   return false;
 }
 
-bool parseJsonText(const std::string& text, const std::string& shown, Value& out, std::string& error) {
+bool parseJsonText(const std::string& text, const std::string& shown, Value& out, std::string& error,
+                   bool* tooDeep) {
+  if (tooDeep) *tooDeep = false;
   try {
     Value parsed;
     Builder builder(parsed);
-    nlohmann::json::sax_parse(text, &builder);
+    if (!nlohmann::json::sax_parse(text, &builder) && builder.tooDeep()) {
+      error = shown + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+              " levels (lists and objects within each other) at " + describeOffset(text, tooDeepAt(text));
+      if (tooDeep) *tooDeep = true;
+      return false;
+    }
     out = std::move(parsed);
   } catch (const nlohmann::json::parse_error& e) {
     std::string what = e.what();

@@ -106,8 +106,16 @@ class Value {
   std::vector<Member> members_;
 };
 
-/// Parses JSON `text`; false with `error` naming `shown` and the line and column of the fault.
-bool parseJsonText(const std::string& text, const std::string& shown, Value& out, std::string& error);
+/// How deep lists and objects may lie within each other in JSON text. Every walk of a value
+/// (copying, merging, comparing, printing, freeing it) goes down it level by level, so text
+/// nested without end would run the stack out; the game's own files need a dozen levels, a
+/// scene's objects nested as deep as they may be (64) about 130.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+/// Parses JSON `text`; false with `error` naming `shown` and the line and column of the fault
+/// (also of the first list or object nested deeper than kMaxJsonDepth, which sets `tooDeep`).
+bool parseJsonText(const std::string& text, const std::string& shown, Value& out, std::string& error,
+                   bool* tooDeep = nullptr);
 /// "line L, column C" for a byte offset in `text`.
 std::string describeOffset(const std::string& text, std::size_t offset);
 

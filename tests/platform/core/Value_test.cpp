@@ -4,6 +4,7 @@
 // compact JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // Required for: std::count()
 #include <string>
 
 #include "platform/core/Value.h"
@@ -60,6 +61,52 @@ TEST(Value, MalformedTextIsRefusedWithTheLibrarysMessageAndThePlace) {
   EXPECT_EQ(refusal(""),
             "settings.json: not valid JSON at line 1, column 1: parse error at line 1, column 1: syntax error while "
             "parsing value - unexpected end of input; expected '[', '{', or a literal");
+}
+
+/// `depth` lists or objects within each other around `inner`: "[[1]]", {"a": {"a": 1}}.
+std::string nestedText(std::size_t depth, bool objects, const std::string& inner = "1") {
+  std::string open = objects ? "{\"a\": " : "[", close = objects ? "}" : "]", s;
+  for (std::size_t i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (std::size_t i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+// Every later walk of a value (copying, merging, comparing, freeing it) goes down it level by
+// level: nesting the text could carry without end would run the stack out, so it has a bound.
+TEST(Value, NestingIsBoundedAndTheRefusalNamesTheFileTheBoundAndThePlace) {
+  const std::string deeper = "settings.json: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                             " levels (lists and objects within each other) at line 1, column ";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"lists at the bound", nestedText(kMaxJsonDepth, false), ""},
+      {"objects at the bound", nestedText(kMaxJsonDepth, true), ""},
+      {"lists one past it", nestedText(kMaxJsonDepth + 1, false), deeper + std::to_string(kMaxJsonDepth + 1)},
+      {"objects one past it", nestedText(kMaxJsonDepth + 1, true), deeper + std::to_string(6 * kMaxJsonDepth + 1)},
+      {"lists 100,000 deep", nestedText(100000, false), deeper + std::to_string(kMaxJsonDepth + 1)},
+      {"objects 100,000 deep", nestedText(100000, true), deeper + std::to_string(6 * kMaxJsonDepth + 1)},
+      {"brackets in texts are no nesting", nestedText(kMaxJsonDepth, false, "\"[{[{\\\"[{\""), ""},
+      {"the place after a line break and a text with brackets",
+       "[\"[[[\",\n" + nestedText(kMaxJsonDepth, false) + "]",
+       "settings.json: nested deeper than " + std::to_string(kMaxJsonDepth) +
+           " levels (lists and objects within each other) at line 2, column " + std::to_string(kMaxJsonDepth)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error.empty()) {
+      Value v = parsed(c.text);
+      Value copy = v;
+      copy.mergePatch(v);
+      EXPECT_EQ(copy, v);
+      EXPECT_EQ(detail::jsonText(v).size(), c.text.size() - std::count(c.text.begin(), c.text.end(), ' '));
+    } else {
+      EXPECT_EQ(refusal(c.text), c.error);
+    }
+  }
 }
 
 TEST(Value, SettingsMergeAsAMergePatch) {
