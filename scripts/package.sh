@@ -5,12 +5,14 @@
 #   scripts/package.sh [build] [FOLDER]  installs what is missing (scripts/install-deps.sh),
 #                                        builds FOLDER (default build-pkg/) and the package in
 #                                        it: FOLDER/morvalon_VERSION_ARCH.deb, its path printed last
-#   scripts/package.sh check [FOLDER]    'build', then on this machine: installs the package
-#                                        (apt-get install ./FILE.deb), runs the installed game
-#                                        (its version, a scenario script without --assets), checks
-#                                        its dependencies, desktop entry, icons, help and manual,
-#                                        removes and purges it and checks nothing of it is left
-#                                        and the player's save is as it was. CI runs this.
+#   scripts/package.sh check [FOLDER]    'build', then lintian on the package (no errors), then on
+#                                        this machine: installs the package (apt-get install
+#                                        ./FILE.deb), runs the installed game (its version, a
+#                                        scenario script without --assets), checks its dependencies,
+#                                        desktop entry, metainfo (appstreamcli validate), icons,
+#                                        help, manual, copyright and changelog, removes and purges it
+#                                        and checks nothing of it is left and the player's save is as
+#                                        it was. CI runs this.
 #
 # The package's program finds its assets beside itself (/usr/share/morvalon/assets), so FOLDER is
 # built without the fallback to this source tree's assets (-DMORVALON_SOURCE_ASSETS=OFF): a check
@@ -43,8 +45,14 @@ version=$(sed -n 's/^project(Morvalon VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CM
 # ---- build ----------------------------------------------------------------------------------
 "$root/scripts/install-deps.sh"
 log "building $dir"
-# the program and what it installs: no tests or benchmarks (scripts/test.sh has built and run those)
+# the program and what it installs: no tests or benchmarks (scripts/test.sh has built and run those),
+# the program in /usr/games as Debian keeps games, built with Debian's hardening flags (a stack
+# protector, fortified libc calls, a read-only GOT): what dpkg-buildflags gives every package
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALON_SOURCE_ASSETS=OFF \
+  -DMORVALON_INSTALL_BINDIR=games \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DMORVALON_BUILD_TESTS=OFF -DMORVALON_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" --parallel
 rm -f "$dir"/morvalon_*.deb
@@ -73,7 +81,9 @@ known() { dpkg-query -W -f='${Status}' morvalon 2>/dev/null | grep -qv 'not-inst
 if known; then
   die "the package morvalon is on this machine already ($(dpkg-query -W -f='${Version} ${Status}' morvalon)); remove it first: apt-get purge morvalon"
 fi
-[ ! -e /usr/bin/morvalon ] || die "/usr/bin/morvalon exists and belongs to no package morvalon: move it away first"
+for f in /usr/games/morvalon /usr/bin/morvalon; do
+  [ ! -e "$f" ] || die "$f exists and belongs to no package morvalon: move it away first"
+done
 
 # The player's save (SaveStore::defaultLocation): the package never touches it.
 data=${XDG_DATA_HOME:-}
@@ -106,21 +116,31 @@ ok "depends: $deps"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || die "$deb: the section is not games"
 ok "section games, maintainer $(dpkg-deb -f "$deb" Maintainer)"
 
+# Debian's own checks of the package: an error fails the check; warnings and notes are shown.
+# (lintian says running as root is not recommended: it only reads the package here.)
+lintian_out=$work/lintian.txt
+lintian_status=0
+lintian --info --fail-on error "$deb" >"$lintian_out" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges is not recommended' "$lintian_out" >&2 || true
+[ "$lintian_status" -eq 0 ] || die "lintian finds errors in $deb (above)"
+ok "lintian $(basename "$deb"): $(grep -c '^E:' "$lintian_out" || true) errors, $(grep -c '^W:' "$lintian_out" || true) warnings, $(grep -c '^I:' "$lintian_out" || true) notes"
+
 log "installing $deb"
 ours=1
 apt_get install -y -q "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; die "apt-get install $deb failed"; }
 installed || die "apt-get install succeeded but dpkg does not list morvalon as installed"
 ok "installed with apt-get install $deb"
 
-[ -x /usr/bin/morvalon ] || die "/usr/bin/morvalon is not there"
-got=$(/usr/bin/morvalon --version)
-[ "$got" = "morvalon $version" ] || die "/usr/bin/morvalon --version says \"$got\", expected \"morvalon $version\""
-ok "/usr/bin/morvalon --version: $got"
+game=/usr/games/morvalon
+[ -x "$game" ] || die "$game is not there"
+got=$("$game" --version)
+[ "$got" = "morvalon $version" ] || die "$game --version says \"$got\", expected \"morvalon $version\""
+ok "$game --version: $got"
 
 # Out of the source tree, without --assets or $MORVALON_ASSETS: only the installed assets are there.
 script=$root/tests/scenarios/wallet.txt
 status=0
-(cd "$work" && env -u MORVALON_ASSETS /usr/bin/morvalon --headless --script "$script") >"$work/run.txt" 2>&1 ||
+(cd "$work" && env -u MORVALON_ASSETS "$game" --headless --script "$script") >"$work/run.txt" 2>&1 ||
   status=$?
 last=$(tail -n 1 "$work/run.txt")
 if [ "$status" -ne 0 ] || ! grep -Eq '^[1-9][0-9]* passed, 0 failed$' <<<"$last"; then
@@ -136,24 +156,40 @@ else
   log "desktop-file-validate is missing (desktop-file-utils): the desktop entry is not validated"
 fi
 grep -qx 'Icon=morvalon' /usr/share/applications/morvalon.desktop || die "the desktop entry does not name the icon morvalon"
+metainfo=/usr/share/metainfo/invalid.morvalon.morvalon.metainfo.xml
+[ -f "$metainfo" ] || die "$metainfo is missing"
+# --no-net: the validator checks addresses it finds by fetching them; the metainfo has none
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1 || {
+  cat "$work/appstream.txt" >&2; die "appstreamcli validate finds fault with $metainfo"; }
+grep -q "<release version=\"$version\"" "$metainfo" || die "$metainfo names no release $version"
+grep -qx '  <launchable type="desktop-id">morvalon.desktop</launchable>' "$metainfo" ||
+  die "$metainfo does not launch morvalon.desktop"
+ok "appstreamcli validate $metainfo: $(tail -n 1 "$work/appstream.txt")"
 for n in 16 32 48 64 128 256 512; do
   icon=/usr/share/icons/hicolor/${n}x$n/apps/morvalon.png
   [ -f "$icon" ] || die "$icon is missing"
   file -b "$icon" | grep -q "^PNG image data, $n x $n, 8-bit/color RGBA" || die "$icon: $(file -b "$icon")"
 done
 ok "icons at 16 to 512 pixels in /usr/share/icons/hicolor"
-/usr/bin/morvalon --help | cmp -s - /usr/share/doc/morvalon/morvalon.txt ||
-  die "/usr/share/doc/morvalon/morvalon.txt is not what /usr/bin/morvalon --help prints"
-[ -s /usr/share/man/man6/morvalon.6 ] || die "/usr/share/man/man6/morvalon.6 is missing"
+"$game" --help | cmp -s - /usr/share/doc/morvalon/morvalon.txt ||
+  die "/usr/share/doc/morvalon/morvalon.txt is not what $game --help prints"
+gzip -t /usr/share/man/man6/morvalon.6.gz 2>/dev/null || die "/usr/share/man/man6/morvalon.6.gz is missing or no gzip file"
+zcat /usr/share/man/man6/morvalon.6.gz | grep -q "^\.TH MORVALON 6" || die "/usr/share/man/man6/morvalon.6.gz is no manual page of section 6"
 ok "help text and manual page"
+doc=/usr/share/doc/morvalon
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  die "$doc/copyright is missing or not in Debian's machine-readable form"
+top=$(zcat "$doc/changelog.gz" 2>/dev/null | sed -n 1p)
+[[ $top == "morvalon ($version) "* ]] || die "$doc/changelog.gz: the latest entry is \"$top\", not for $version"
+ok "copyright and changelog ($top)"
 
 dpkg -L morvalon | while read -r f; do [ -d "$f" ] || echo "$f"; done >"$work/files"
 [ -s "$work/files" ] || die "dpkg lists no files of morvalon"
 
 log "removing the package"
 apt_get remove -y -q morvalon >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; die "apt-get remove morvalon failed"; }
-[ ! -e /usr/bin/morvalon ] || die "/usr/bin/morvalon is still there after apt-get remove"
-ok "apt-get remove morvalon: /usr/bin/morvalon is gone"
+[ ! -e "$game" ] || die "$game is still there after apt-get remove"
+ok "apt-get remove morvalon: $game is gone"
 # The package has no configuration files, so removing it leaves dpkg nothing to purge; purge
 # whatever dpkg still knows of it.
 if known; then

@@ -16,7 +16,8 @@
 #                              restart of the browser. Pictures and figures in build-web/test/NAME/
 #   scripts/web.sh libs        install the tools (apt, only what is missing), fetch the sources
 #                              (apt-get source through a private deb-src list) and build
-#                              Box2D, SQLite, FreeType, SDL2 and SDL2_ttf as static wasm libraries
+#                              Box2D, SQLite, FreeType, SDL2, SDL2_ttf and zlib as static wasm
+#                              libraries
 #   scripts/web.sh libs-check  'libs', then build tests/web/smoke.cpp against the sysroot and run
 #                              it with node (and in headless chromium, where it is installed)
 #   scripts/web.sh run-script FILE [ARGS...]  FILE with the web build's runner under node (its
@@ -110,7 +111,7 @@ setup_env() {
 # 2. Debian's source packages, of the versions the desktop build links.
 
 # dev package -> the library it is (the source package and version are read from dpkg).
-dev_packages=(libbox2d-dev libsqlite3-dev libfreetype-dev libsdl2-dev libsdl2-ttf-dev)
+dev_packages=(libbox2d-dev libsqlite3-dev libfreetype-dev libsdl2-dev libsdl2-ttf-dev zlib1g-dev)
 
 apt_dir=$web/apt
 src_dir=$web/src
@@ -321,11 +322,40 @@ Cflags: -I\${includedir}
 PC
 }
 
-# FreeType without its optional libraries (gzip'd fonts use its own copy of zlib's inflate;
-# no bzip2, png, harfbuzz, brotli): TrueType fonts need none of them.
+# zlib (the PNG writer's deflate and CRC-32): its in-memory part (deflate, inflate, the checksums;
+# not the gz* file functions, which nothing here uses) compiled with emcc into libz.a, the two
+# headers and a zlib.pc beside them, where CMake's FindZLIB and pkg-config look. Its own build is
+# not used: its CMake makes a shared library too and its configure probes the host's compiler.
+build_zlib() {
+  local s=${src_path[zlib]} b=$build_dir/zlib f v objs=()
+  rm -rf "$b"; mkdir -p "$b"
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    emcc "$web_cflags" -DNDEBUG -c "$s/$f.c" -o "$b/$f.o"
+    objs+=("$b/$f.o")
+  done
+  rm -f "$sysroot/lib/libz.a"
+  emar rcs "$sysroot/lib/libz.a" "${objs[@]}"
+  install -m 644 "$s/zlib.h" "$s/zconf.h" "$sysroot/include/"
+  v=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$s/zlib.h")
+  cat > "$sysroot/lib/pkgconfig/zlib.pc" <<PC
+prefix=$sysroot
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: zlib
+Description: zlib compression library (WebAssembly, static)
+Version: $v
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
+}
+
+# FreeType on the zlib above (its own copy of zlib's inflate, for gzip'd fonts, would be a second
+# zlib in the program, and the linker takes their names for duplicates), without its other
+# optional libraries (no bzip2, png, harfbuzz, brotli): TrueType fonts need none of them.
 build_freetype() {
   cmake_build freetype "${src_path[freetype]}" \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -378,6 +408,7 @@ build_nlohmann() {
 declare -A product=(
   [box2d]=lib/libbox2d.a [sqlite3]=lib/libsqlite3.a [freetype]=lib/libfreetype.a
   [sdl2]=lib/libSDL2.a [sdl2_ttf]=lib/libSDL2_ttf.a [nlohmann]=include/nlohmann/json.hpp
+  [zlib]=lib/libz.a
 )
 
 # step NAME INPUTS...: runs build_NAME, its output in build-web/logs/NAME.log, unless its stamp
@@ -416,12 +447,14 @@ build_libs() {
   # The first emcc call builds Emscripten's own system libraries into the cache, alone, so that
   # the parallel builds below do not wait on its lock one after another.
   emcc_warm
+  # zlib first: FreeType is built on it (a few seconds)
+  step zlib "${src_version[zlib]}" || die "zlib failed to build (see above)"
   # Box2D, SQLite, FreeType and SDL2 do not depend on each other: built at the same time (SDL2's
   # CMake spends minutes in its configure checks, one emcc link after another).
   local pids=() pid failed=0
   step box2d "${src_version[box2d]}" & pids+=($!)
   step sqlite3 "${src_version[sqlite3]}" "${sqlite_flags[*]}" & pids+=($!)
-  step freetype "${src_version[freetype]}" & pids+=($!)
+  step freetype "${src_version[freetype]}" "$(cat "$stamp_dir/zlib")" & pids+=($!)
   step sdl2 "${src_version[libsdl2]}" & pids+=($!)
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1

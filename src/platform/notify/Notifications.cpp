@@ -2,17 +2,14 @@
 #include "platform/notify/Notifications.h"
 
 #include <sqlite3.h>  // Required for: the table of scheduled notifications
-#include <spawn.h>    // Required for: posix_spawnp() (no shell: the texts are data, not commands)
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <libnotify/notify.h>  // Required for: the desktop's notification service (over D-Bus)
 #endif
-
-extern char** environ;
 
 namespace mv {
 
@@ -77,28 +74,26 @@ class Recording : public Notifications {
   Clock::LocalTime now_{};  // as of the last deliverDue(): the game's clock at its last frame
 };
 
-/// Finds a program on PATH; empty if there is none.
-std::string onPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return {};
-  std::string_view rest(path);
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::filesystem::path candidate = std::filesystem::path(std::string(rest.substr(0, colon))) / program;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return {};
+#ifndef __EMSCRIPTEN__
+/// Hands one notification to the desktop's notification service; false when there is none (no
+/// session bus, nobody owning the service's name) or it refused.
+bool showOnDesktop(const ScheduledNotification& n) {
+  // The name the service shows the notification under; set once for the process.
+  if (!notify_is_initted() && !notify_init("Morvalon")) return false;
+  NotifyNotification* shown = notify_notification_new(n.title.c_str(), n.text.c_str(), nullptr);
+  GError* error = nullptr;
+  const bool ok = notify_notification_show(shown, &error);
+  if (error) g_error_free(error);
+  g_object_unref(shown);
+  return ok;
 }
+#endif
 
 class Desktop : public Recording {
  public:
   Desktop(const std::filesystem::path& file, std::function<void(std::string_view)> log)
       : Recording({}), log_(std::move(log)) {
     deliver_ = [this](const ScheduledNotification& n) { show(n); };
-    notifySend_ = onPath("notify-send");
     if (file.empty()) return;
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
       log_("Notifications: cannot open " + file.string() + " (" + sqlite3_errmsg(db_) + "); reminders stay in memory");
@@ -154,17 +149,9 @@ class Desktop : public Recording {
 
  private:
   void show(const ScheduledNotification& n) {
-#ifndef __EMSCRIPTEN__  // the web build starts no programs: the log line alone tells it
-    if (!notifySend_.empty()) {
-      // Arguments, never a shell line: a title is shown, not run.
-      const char* argv[] = {notifySend_.c_str(), "--app-name=Morvalon", "--", n.title.c_str(), n.text.c_str(), nullptr};
-      pid_t pid = 0;
-      if (posix_spawnp(&pid, notifySend_.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-      }
-    }
+#ifndef __EMSCRIPTEN__
+    // Without a notification service the debug log is where it is shown.
+    if (showOnDesktop(n)) return;
 #else
     const int shown = mv_browser_notify(static_cast<double>(n.id), n.title.c_str(), n.text.c_str());
     if (shown == 1) return;
@@ -207,7 +194,6 @@ class Desktop : public Recording {
   }
 
   std::function<void(std::string_view)> log_;
-  std::string notifySend_;
   sqlite3* db_ = nullptr;
 };
 

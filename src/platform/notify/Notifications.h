@@ -60,7 +60,7 @@ class Notifications {
   /// Keeps everything in memory; due notifications are delivered to `deliver` (or dropped).
   static std::unique_ptr<Notifications> recording(std::function<void(const ScheduledNotification&)> deliver = {});
   /// Keeps the scheduled notifications in the save database `file` (its own table) and delivers
-  /// due ones through the desktop's notification service when one is there ("notify-send"),
+  /// due ones through the desktop's notification service when one is there (libnotify),
   /// else as a line through `log`. Made at the game's start, which is the player's return: the
   /// reminders still pending from before (due or not) are dropped, not delivered, and `log` is
   /// told how many.

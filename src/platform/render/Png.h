@@ -1,4 +1,4 @@
-// Png.h — writes a canvas as a PNG file (its own small deflate: no compression library needed).
+// Png.h — writes a canvas as a PNG file (deflated, and its checksums, by zlib).
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,21 @@ Lines stored(const std::filesystem::path& file) {
   return titles;
 }
 
-/// A save file, a log, and no desktop service on the PATH, so a delivery is a log line.
+/// A save file, a log, and no session bus (so no notification service) and nothing on the PATH
+/// that could start one, so a delivery is a log line.
 class DesktopReminders : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* p = std::getenv("PATH")) path_ = p;
+    if (const char* b = std::getenv("DBUS_SESSION_BUS_ADDRESS")) bus_ = b;
     setenv("PATH", "/nonexistent", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
   }
-  void TearDown() override { setenv("PATH", path_.c_str(), 1); }
+  void TearDown() override {
+    setenv("PATH", path_.c_str(), 1);
+    if (bus_) setenv("DBUS_SESSION_BUS_ADDRESS", bus_->c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
 
   std::unique_ptr<Notifications> start() {
     return Notifications::desktop(file, [this](std::string_view l) { lines.emplace_back(l); });
@@ -51,6 +59,7 @@ class DesktopReminders : public ::testing::Test {
 
  private:
   std::string path_;
+  std::optional<std::string> bus_;
 };
 
 TEST_F(DesktopReminders, AStartDropsWhatWasPendingDueOrNotAndDeliversNoneOfIt) {
