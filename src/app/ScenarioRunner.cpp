@@ -204,10 +204,22 @@ int ScenarioRunner::run(std::istream& script) {
     out_ << "ERROR line " << lineNo + 1 << ": the script cannot be read past here\n";
     broken = true;
   }
-  if (!broken && game_ && game_->running()) game_->quit();
+  if (!broken && game_ && game_->running()) quitGame();
   out_ << passed_ << " passed, " << failed_ << " failed" << std::endl;
   if (broken) return 2;
-  return failed_ > 0 ? 1 : 0;
+  if (failed_ > 0) return 1;
+  return unsaved_ ? 3 : 0;
+}
+
+void ScenarioRunner::quitGame() {
+  // As a window asks before it closes, a quit that would lose progress says so: here in a line
+  // and in the exit status.
+  if (!game_->saveNow()) {
+    unsaved_ = true;
+    out_ << "not saved: the save \"" << game_->saveFile().string()
+         << "\" could not be written; what was played since its last write is lost\n";
+  }
+  game_->quit();
 }
 
 bool ScenarioRunner::runLine(const std::string& raw, int lineNo) {
@@ -239,7 +251,7 @@ void ScenarioRunner::makeRenderer() {
 void ScenarioRunner::honourQuit() {
   if (!game_ || !game_->running() || !game_->world().quitRequested()) return;
   out_ << "quit: the game asked to end\n";
-  game_->quit();
+  quitGame();
 }
 
 void ScenarioRunner::takeCues() {
@@ -448,7 +460,7 @@ void ScenarioRunner::bootCommand(const ScriptLine& l) {
 
 void ScenarioRunner::quitCommand(const ScriptLine&) {
   world();
-  game_->quit();
+  quitGame();
 }
 
 void ScenarioRunner::crashCommand(const ScriptLine&) {

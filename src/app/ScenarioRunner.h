@@ -100,6 +100,7 @@ class ScenarioRunner {
   std::string fieldValue(const std::string& obj, const std::string& comp, const std::string& field);
   void setField(const std::string& obj, const std::string& comp, const std::string& field, const std::string& text);
   SaveStore& offlineStore();
+  void quitGame();
   World& world();
   [[noreturn]] void fail(const std::string& message);
 
@@ -121,6 +122,7 @@ class ScenarioRunner {
   int passed_ = 0;
   int failed_ = 0;
   int line_ = 0;
+  bool unsaved_ = false;  // a quit found the save's last writes failed: the exit status says so
 };
 
 /// Writes docs/runner.md's table of the commands: a row each, its usage (a form to a code span)

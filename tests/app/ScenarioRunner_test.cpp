@@ -2,11 +2,13 @@
 // the line.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "reliability/FaultVfs.h"
 
 namespace mv {
 namespace {
@@ -139,6 +141,28 @@ TEST(ScenarioRunner, AScriptThatIsNoFileIsRefusedWithItsReason) {
     std::ostringstream out;
     EXPECT_EQ(runScriptCommand(o, c.script, out), 2) << c.script;
     EXPECT_EQ(out.str(), c.says);
+  }
+}
+
+// A quit while the save cannot be written loses what was played since its last write: the
+// runner says it in a line and in its exit status (3), as a window asks before it closes.
+TEST(ScenarioRunner, AQuitThatCannotSaveSaysSoInItsStatus) {
+  const struct {
+    const char* disk;
+    int64_t room;  // bytes the disk takes before it is full
+    int status;
+  } cases[] = {
+      {"with room", std::numeric_limits<int64_t>::max(), 0},
+      {"full from the start", 0, 3},
+  };
+  const char* script = "boot Mainmenu\nframes 2\nclick FreeMonde\nframes 2\nexpect store Monde = 5\nquit\n";
+  for (const auto& c : cases) {
+    test::FaultVfs vfs;  // before the store opens: its connection goes through this
+    vfs.fillDiskAfter(c.room);
+    const Outcome r = run(script);
+    EXPECT_EQ(r.status, c.status) << c.disk << "\n" << r.out;
+    EXPECT_EQ(r.out.find("not saved: the save \"") != std::string::npos, c.status == 3) << c.disk << "\n" << r.out;
+    EXPECT_EQ(lastLine(r.out), "1 passed, 0 failed") << c.disk;
   }
 }
 
