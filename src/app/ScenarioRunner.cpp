@@ -208,7 +208,7 @@ int ScenarioRunner::run(std::istream& script) {
   out_ << passed_ << " passed, " << failed_ << " failed" << std::endl;
   if (broken) return 2;
   if (failed_ > 0) return 1;
-  return unsaved_ ? 3 : 0;
+  return unsaved_ ? 4 : 0;
 }
 
 void ScenarioRunner::quitGame() {

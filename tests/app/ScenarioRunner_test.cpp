@@ -145,7 +145,7 @@ TEST(ScenarioRunner, AScriptThatIsNoFileIsRefusedWithItsReason) {
 }
 
 // A quit while the save cannot be written loses what was played since its last write: the
-// runner says it in a line and in its exit status (3), as a window asks before it closes.
+// runner says it in a line and in its exit status (4), as a window asks before it closes.
 TEST(ScenarioRunner, AQuitThatCannotSaveSaysSoInItsStatus) {
   const struct {
     const char* disk;
@@ -153,7 +153,7 @@ TEST(ScenarioRunner, AQuitThatCannotSaveSaysSoInItsStatus) {
     int status;
   } cases[] = {
       {"with room", std::numeric_limits<int64_t>::max(), 0},
-      {"full from the start", 0, 3},
+      {"full from the start", 0, 4},
   };
   const char* script = "boot Mainmenu\nframes 2\nclick FreeMonde\nframes 2\nexpect store Monde = 5\nquit\n";
   for (const auto& c : cases) {
@@ -161,7 +161,7 @@ TEST(ScenarioRunner, AQuitThatCannotSaveSaysSoInItsStatus) {
     vfs.fillDiskAfter(c.room);
     const Outcome r = run(script);
     EXPECT_EQ(r.status, c.status) << c.disk << "\n" << r.out;
-    EXPECT_EQ(r.out.find("not saved: the save \"") != std::string::npos, c.status == 3) << c.disk << "\n" << r.out;
+    EXPECT_EQ(r.out.find("not saved: the save \"") != std::string::npos, c.status == 4) << c.disk << "\n" << r.out;
     EXPECT_EQ(lastLine(r.out), "1 passed, 0 failed") << c.disk;
   }
 }

@@ -3,7 +3,7 @@
 # folder, a read-only file and a file of random bytes: the script passes on each (the game plays
 # on), and standard error holds exactly one "morvalon: " line naming the save for each unusable
 # one, nothing for the fresh one; the same text is on screen. Where the save can never be
-# written, the quit says what is lost and the exit status is 3; elsewhere it is 0.
+# written, the quit says what is lost and the exit status is 4; elsewhere it is 0.
 set -u
 bin=$1 assets=$2 script=$3
 dir=$(mktemp -d) || exit 2
@@ -32,7 +32,7 @@ check() {  # NAME SAVE LINES STATUS
   if [ "$status" -ne "$4" ]; then
     echo "FAIL $1: exit $status, not $4"; cat "$dir/out" "$dir/err"; failed=$((failed + 1)); return
   fi
-  if [ "$4" -eq 3 ] && ! grep -q "^not saved: the save \"$2\" could not be written" "$dir/out"; then
+  if [ "$4" -eq 4 ] && ! grep -q "^not saved: the save \"$2\" could not be written" "$dir/out"; then
     echo "FAIL $1: the quit does not say what is lost:"; cat "$dir/out"; failed=$((failed + 1)); return
   fi
   all=$(wc -l <"$dir/err")
@@ -49,8 +49,8 @@ check() {  # NAME SAVE LINES STATUS
   passed=$((passed + 1))
 }
 check "fresh save" "$dir/fresh.db" 0 0
-check "folder" "$dir/folder" 1 3
-check "read-only file" "$dir/read-only.db" 1 3
+check "folder" "$dir/folder" 1 4
+check "read-only file" "$dir/read-only.db" 1 4
 check "random bytes" "$dir/random.db" 1 0
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
