@@ -758,17 +758,37 @@ Vec2 GameWindow::windowPointOfWorld(Vec2 point) { return impl_->worldToWindow(po
 
 namespace {
 
+// The text broken into lines of at most `width` bytes at its spaces (a longer word, a path, stands
+// alone): the system's message box breaks no line itself and would run off the screen.
+std::string brokenIntoLines(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line;
+}
+
 // True for "Erneut versuchen". The losses of "Trotzdem beenden" are said on standard error too,
 // as the store closes.
 bool askToSaveAgain(SDL_Window* window, const std::filesystem::path& save) {
   const std::string text = "Dein Fortschritt konnte nicht gespeichert werden: Der Spielstand \"" + save.string() +
                            "\" kann gerade nicht geschrieben werden (ist der Datenträger voll?). Wenn du jetzt "
                            "beendest, geht der Fortschritt seit dem letzten Speichern verloren.";
+  const std::string shown = brokenIntoLines(text, 60);
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Erneut versuchen"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Trotzdem beenden"},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window, "Morvalon", text.c_str(), 2, buttons, nullptr};
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window, "Morvalon", shown.c_str(), 2, buttons, nullptr};
   int chosen = 0;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
     std::cerr << "morvalon: " << text << " (" << SDL_GetError() << ")\n";
