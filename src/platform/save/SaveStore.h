@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/LookupCache.h"
+#include "platform/base/LookupCache.h"
 #include "platform/save/FoldedBatch.h"
 #include "platform/save/KeyHash.h"
 #include "platform/save/SaveBatch.h"
