@@ -8,7 +8,7 @@
 
 #include "app/Game.h"
 #include "app/HomeFolder.h"
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 #include "support/EnvVar.h"
 
 namespace mv {

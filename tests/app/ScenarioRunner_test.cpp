@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
+#include "app/runner/ScriptCommand.h"
 
 namespace mv {
 namespace {

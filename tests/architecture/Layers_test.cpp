@@ -37,7 +37,10 @@ const std::map<std::string, int> kLayers = {
 /// the object model over it, and the save store beside the model, knowing nothing of it (the
 /// world commits the store through the calls it is made with); bodies, sound and notifications
 /// stand on the model, the screen's components also make sounds, the renderer draws them and
-/// the bodies; the engine's own files register and gather it all.
+/// the bodies; the engine's own files register and gather it all. The program: one Game and
+/// command line under every front end; the runner never opens a window (its --window view is
+/// the desktop's, handed in as a RunViewerOpener); the desktop's program also runs scripts; the
+/// page is the desktop's window in a browser.
 const std::map<std::string, std::map<std::string, int>> kInnerLayers = {
     {"platform",
      {
@@ -49,6 +52,14 @@ const std::map<std::string, std::map<std::string, int>> kInnerLayers = {
          {"ui", 4},                                        // the screen's components
          {"render", 5},                                    // drawing
          {"", 6},                                          // the engine's registrations, Platform.h
+     }},
+    {"app",
+     {
+         {"", 1},                                          // shared: Game, CommandLine, options, the demo
+         {"runner", 2},                                    // the headless runner: no window of its own
+         {"tools", 2},                                     // the build's icon tool
+         {"desktop", 3},                                   // the window, gamepads, sound device; main.cpp
+         {"web", 4},                                       // the page: the desktop's window in a canvas
      }},
 };
 
@@ -80,7 +91,7 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-/// A file's unit: a source and its header are one ("app/Window.cpp", "app/Window.h" -> "app/Window").
+/// A file's unit: a source and its header are one ("app/Window.cpp", "app/desktop/Window.h" -> "app/Window").
 std::string unitOf(const std::string& path) { return fs::path(path).replace_extension().generic_string(); }
 
 /// The header named by a line `#include "…"`, or empty.

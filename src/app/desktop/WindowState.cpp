@@ -1,5 +1,5 @@
 // WindowState.cpp
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 
 #include <unistd.h>  // Required for: getpid() (a private name for the file being written)
 
