@@ -22,6 +22,7 @@
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
+#include "platform/base/KeyHash.h"
 #include "platform/base/LookupCache.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Banner.h"
@@ -268,12 +269,8 @@ class World {
   /// The slots behind every Ref into this world.
   const ObjectTable& table() const { return table_; }
 
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
-  using NameIndex = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
+  using NameIndex = KeyMap<Bucket>;
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
   Component& makeComponent(GameObject& obj, const TypeInfo& type);

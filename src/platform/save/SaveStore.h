@@ -17,7 +17,7 @@
 
 #include "platform/base/LookupCache.h"
 #include "platform/save/FoldedBatch.h"
-#include "platform/save/KeyHash.h"
+#include "platform/base/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveFigures.h"
 #include "platform/save/SaveProblem.h"
