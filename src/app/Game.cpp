@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>  // Required for: std::exchange()
 
-#include "app/HomeFolder.h"
+#include "platform/base/HomeFolder.h"
 #include "catalog/Catalog.h"
 #include "catalog/Profile.h"
 #include "game/GameComponents.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
-#include "app/HomeFolder.h"
+#include "platform/base/HomeFolder.h"
 #include "app/SetAside.h"
 #include "platform/core/Value.h"  // Required for: parseJsonText()
 
