@@ -9,8 +9,8 @@
 #include <sstream>     // Required for: std::istringstream, std::ostringstream
 
 #include "app/Game.h"
-#include "app/ScenarioRunner.h"
-#include "app/ScriptLine.h"
+#include "app/runner/ScenarioRunner.h"
+#include "app/runner/ScriptLine.h"
 #include "game/GameComponents.h"
 #include "platform/EngineComponents.h"
 #include "platform/core/Assets.h"

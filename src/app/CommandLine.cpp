@@ -1,15 +1,16 @@
 // CommandLine.cpp — reading the arguments, the usage, the help and the version, describing the
-// scenes, running a script.
+// scenes, handing a script to the runner its front end gave.
 #include "app/CommandLine.h"
 
 #include <cstdint>   // Required for: uint64_t, UINT64_MAX
-#include <fstream>   // Required for: std::ifstream
-#include <iostream>  // Required for: std::cin, std::cerr
+#include <iostream>  // Required for: std::cout, std::cerr
 
-#include "app/ScenarioRunner.h"
 #include "app/SceneDocs.h"
 #include "game/GameComponents.h"
 #include "platform/EngineComponents.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 #ifndef MORVALON_VERSION
 #error "MORVALON_VERSION comes from the project's version in CMakeLists.txt"
@@ -184,25 +185,6 @@ int describeScenesCommand(const ProgramOptions& options, std::ostream& out) {
   return 0;
 }
 
-int runScriptCommand(const ProgramOptions& options, const std::string& script, std::ostream& out,
-                     RunViewerOpener viewer) {
-  if (script == "-") return ScenarioRunner(options, out, std::move(viewer)).run(std::cin);
-  const auto refuse = [&](const std::string& why) {
-    out << "ERROR: cannot read script " << script << why << "\n0 passed, 0 failed" << std::endl;
-    return 2;
-  };
-  // A folder opens and reads as nothing, a device as nothing or without end: neither is a
-  // script, whatever it would read as. A pipe (`--script <(...)`) is one.
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(script, ec);
-  if (std::filesystem::is_directory(st)) return refuse(": it is a folder, not a file");
-  if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
-    return refuse(": it is a device, not a file");
-  std::ifstream in(script);
-  if (!in) return refuse("");
-  return ScenarioRunner(options, out, std::move(viewer)).run(in);
-}
-
 int runCommandLine(int argc, char** argv, std::filesystem::path assets, const FrontEndRun& run) {
   const CommandLine c = readCommandLine(argc, argv, std::move(assets));
   if (!c.problem.empty()) return usageError(c.problem, run.front);
@@ -216,7 +198,8 @@ int runCommandLine(int argc, char** argv, std::filesystem::path assets, const Fr
   }
   if (c.window && !run.viewer) return usageError("unknown argument --window", run.front);
   if (c.describeCommands) {  // the runner's own table: no assets needed
-    describeCommands(std::cout);
+    if (!run.describeCommands) return usageError("unknown argument --describe-commands", run.front);
+    run.describeCommands(std::cout);
     return 0;
   }
   if (std::string why; c.options.logFile && !Log::writable(*c.options.logFile, why))
@@ -226,7 +209,8 @@ int runCommandLine(int argc, char** argv, std::filesystem::path assets, const Fr
   if (c.describeScenes) return describeScenesCommand(c.options, std::cout);
   if (c.headless || c.script) {
     if (!c.script) return usageError("--headless needs --script FILE", run.front);
-    return runScriptCommand(c.options, *c.script, std::cout, c.window ? run.viewer : nullptr);
+    if (!run.script) return usageError("unknown argument " + std::string(c.headless ? "--headless" : "--script"), run.front);
+    return run.script(c.options, *c.script, std::cout, c.window ? run.viewer : nullptr);
   }
   return run.play(c.options);
 }

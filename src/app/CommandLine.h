@@ -1,6 +1,6 @@
 // CommandLine.h — the program's arguments, read the same way by every build (the desktop's and
 // the browser's), its usage, help and version, and the two things every build can do without a
-// window: describe the scenes and run a scenario script.
+// window: describe the scenes and run a scenario script (through the runner its front end gives).
 #pragma once
 
 #include <filesystem>  // Required for: std::filesystem::path
@@ -50,16 +50,16 @@ int usageError(const std::string& why, FrontEnd front);
 /// standard error.
 int describeScenesCommand(const ProgramOptions& options, std::ostream& out);
 
-/// Runs the scenario script `script` ("-": standard input) headless; the runner's exit code.
-int runScriptCommand(const ProgramOptions& options, const std::string& script, std::ostream& out,
-                     RunViewerOpener viewer = nullptr);
-
 /// What a front end adds to the commands every build has: how it plays, and whether it can show
 /// a scenario script's frames (--window).
 struct FrontEndRun {
   FrontEnd front = FrontEnd::Desktop;
   std::function<int(const ProgramOptions&)> play;  ///< no command given: the game
   RunViewerOpener viewer;                          ///< for --window; none: --window is refused
+  /// --script FILE (with --headless): the runner's (app/runner/ScriptCommand.h, withRunner()).
+  std::function<int(const ProgramOptions&, const std::string& script, std::ostream& out, RunViewerOpener viewer)>
+      script;
+  std::function<void(std::ostream&)> describeCommands;  ///< --describe-commands: the runner's table
 };
 
 /// The whole program after its front end is chosen: reads the arguments (`assets` unless

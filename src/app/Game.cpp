@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>  // Required for: std::exchange()
 
-#include "app/HomeFolder.h"
+#include "platform/base/HomeFolder.h"
 #include "catalog/Catalog.h"
 #include "catalog/Profile.h"
 #include "game/GameComponents.h"
@@ -146,6 +146,9 @@ bool Game::boot(const std::string& scene, std::string& error) {
   }
   world_ = std::make_unique<World>(registry_, *assets_, *store_, log_, settings);
   world_->setProblemSink(options_.problems);
+  world_->setSceneProblemWords([](const std::string& scene, const std::string& reason) {
+    return "Die Szene \"" + scene + "\" konnte nicht geladen werden: " + reason;
+  });
   holdProblems_ = false;
   if (!mine.forPlayer.empty()) world_->reportProblem(mine.forPlayer, false);
   for (const std::string& text : std::exchange(heldProblems_, {})) world_->reportProblem(text, false);

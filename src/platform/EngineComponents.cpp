@@ -4,6 +4,7 @@
 #include "platform/audio/SceneMusic.h"
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SceneLooks.h"
 #include "platform/render/Shape.h"
@@ -31,6 +32,9 @@ void registerEngineComponents(Registry& r) {
   r.add<Rigidbody2D>("Rigidbody2D");
   r.add<CircleCollider2D>("CircleCollider2D");
   r.add<BoxCollider2D>("BoxCollider2D");
+  r.setBodies([](Vec2 gravity, float unitsPerMeter) -> std::unique_ptr<Bodies> {
+    return std::make_unique<PhysicsWorld>(gravity, unitsPerMeter);
+  });
   r.add<Shape>("Shape");
   r.add<Trail>("Trail");
   r.add<Icon>("Icon");

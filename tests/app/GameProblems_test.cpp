@@ -94,6 +94,22 @@ Outcome playInChild(const fs::path& save) {
   return o;
 }
 
+TEST(GameProblems, ASceneThatCannotBeLoadedIsToldInTheGamesWordsOnScreenAndOnTheStream) {
+  test::TempDir dir;
+  std::vector<std::string> told;
+  Game g(optionsFor(dir.path() / "save.db", told));
+  std::string err;
+  ASSERT_TRUE(g.boot("Mainmenu", err)) << err;
+  g.world().loadScene("Nirgendwo");
+  g.world().frame(kNanosPerSecond / 60);
+  const std::string words = "Die Szene \"Nirgendwo\" konnte nicht geladen werden: unknown scene \"Nirgendwo\"";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind(words, 0), 0u) << told[0];
+  ASSERT_NE(g.world().message(), nullptr);
+  EXPECT_EQ(g.world().message()->text.rfind(words, 0), 0u) << g.world().message()->text;
+  EXPECT_EQ(g.world().sceneName(), "Mainmenu");
+}
+
 TEST(GameSaveProblems, AnUnusableSaveIsToldOnceOnScreenAndOnTheStreamAndTheGamePlaysOn) {
   test::TempDir dir;
   const std::string garbage = "\x13\x37 not a save at all \xff\xfe" + std::string(2000, '\x01');

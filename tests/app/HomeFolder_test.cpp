@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "app/Game.h"
-#include "app/HomeFolder.h"
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
+#include "platform/base/HomeFolder.h"
 #include "support/EnvVar.h"
 
 namespace mv {

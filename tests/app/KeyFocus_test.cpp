@@ -2,7 +2,7 @@
 // panels opened one from another; a mouse or a finger forgets all of it.
 #include <gtest/gtest.h>
 
-#include "app/KeyFocus.h"
+#include "app/desktop/KeyFocus.h"
 
 namespace mv {
 namespace {

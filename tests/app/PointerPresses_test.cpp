@@ -3,7 +3,7 @@
 // are held while their finger is down; several fingers are told apart.
 #include <gtest/gtest.h>
 
-#include "app/PointerPresses.h"
+#include "app/desktop/PointerPresses.h"
 
 namespace mv {
 namespace {

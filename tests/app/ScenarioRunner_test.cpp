@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
+#include "app/runner/ScriptCommand.h"
 #include "reliability/FaultVfs.h"
 
 namespace mv {

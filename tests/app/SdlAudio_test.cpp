@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/SdlAudio.h"
+#include "app/desktop/SdlAudio.h"
 
 namespace mv {
 namespace {

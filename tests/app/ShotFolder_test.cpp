@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/ScenarioRunner.h"
-#include "app/ShotFolder.h"
+#include "app/runner/ScenarioRunner.h"
+#include "app/runner/ShotFolder.h"
 #include "support/Files.h"
 
 namespace mv {

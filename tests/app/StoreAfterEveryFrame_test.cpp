@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
 
 namespace mv {
 namespace {

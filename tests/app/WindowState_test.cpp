@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 #include "support/Files.h"
 #include "support/EnvVar.h"
 

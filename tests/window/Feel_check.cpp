@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
-#include "app/SdlAudio.h"
-#include "app/Window.h"
+#include "app/desktop/SdlAudio.h"
+#include "app/desktop/Window.h"
 #include "platform/Platform.h"
 #include "platform/ui/Text.h"
 #include "support/Files.h"

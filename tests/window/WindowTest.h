@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
-#include "app/Window.h"
-#include "app/WindowState.h"
+#include "app/desktop/Window.h"
+#include "app/desktop/WindowState.h"
 #include "platform/Platform.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Png.h"

@@ -11,6 +11,7 @@
 #include <iostream>  // Required for: std::cout
 
 #include "app/CommandLine.h"
+#include "app/runner/ScriptCommand.h"
 #include "app/web/WebPlay.h"
 
 namespace {
@@ -22,10 +23,8 @@ constexpr const char* kPackedAssets = "/assets";
 
 int main(int argc, char** argv) {
   // the page is the window: no --window here
-  const mv::FrontEndRun page{
-      mv::FrontEnd::Page,
-      [](const mv::ProgramOptions& options) { return mv::playInPage(options, std::cout); },
-      nullptr,
-  };
+  const mv::FrontEndRun page = mv::withRunner(
+      mv::FrontEnd::Page, [](const mv::ProgramOptions& options) { return mv::playInPage(options, std::cout); },
+      nullptr);
   return mv::runCommandLine(argc, argv, kPackedAssets, page);
 }

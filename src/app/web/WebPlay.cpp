@@ -30,8 +30,8 @@
 
 #include "app/Demo.h"
 #include "app/Game.h"
-#include "app/SdlAudio.h"
-#include "app/Window.h"
+#include "app/desktop/SdlAudio.h"
+#include "app/desktop/Window.h"
 #include "platform/Platform.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiLayout.h"

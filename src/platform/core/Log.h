@@ -7,8 +7,9 @@
 #include <filesystem>     // Required for: std::filesystem::path
 #include <string>         // Required for: std::string
 #include <string_view>    // Required for: std::string_view
-#include <unordered_set>  // Required for: std::unordered_set
 #include <vector>         // Required for: std::vector
+
+#include "platform/base/KeyHash.h"
 
 namespace mv {
 
@@ -47,16 +48,12 @@ class Log {
   void setEcho(bool echo) { echo_ = echo; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   std::vector<std::string> ring_;
   std::size_t head_ = 0;        // next slot to write
   std::size_t sinceDrain_ = 0;  // lines written since the last drain
   std::size_t total_ = 0;
-  std::unordered_set<std::string, Hash, std::equal_to<>> seenSinceDrain_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> warnedSites_;
+  KeySet seenSinceDrain_;
+  KeySet warnedSites_;
   std::FILE* file_ = nullptr;
   bool echo_ = false;
 };

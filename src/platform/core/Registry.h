@@ -15,6 +15,7 @@
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
+#include "platform/core/Bodies.h"
 #include "platform/core/Component.h"
 #include "platform/core/Format.h"
 #include "platform/core/Ref.h"
@@ -285,11 +286,17 @@ class Registry {
   /// All registered type names, sorted (for messages).
   std::vector<std::string> names() const;
 
+  /// The rigid bodies of the worlds made with this registry: the physics gives its maker with
+  /// its body and collider types; a registry without one makes worlds without bodies.
+  void setBodies(MakeBodies make) { makeBodies_ = std::move(make); }
+  const MakeBodies& bodies() const { return makeBodies_; }
+
  private:
   void insert(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, const TypeInfo*> byName_;
   std::unordered_map<std::type_index, const TypeInfo*> byType_;
+  MakeBodies makeBodies_;
 };
 
 }  // namespace mv

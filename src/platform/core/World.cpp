@@ -5,9 +5,6 @@
 #include <atomic>     // Required for: std::atomic
 
 #include "platform/core/Camera.h"
-#include "platform/notify/Notifications.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/save/SaveStore.h"
 
 namespace mv {
 namespace {
@@ -34,14 +31,15 @@ void World::forEachInCreationOrder(Fn&& fn) const {
   }
 }
 
-World::World(Registry& registry, Assets& assets, SaveStore& store, Log& log, WorldSettings settings)
+World::World(Registry& registry, Assets& assets, SaveStore* store, Log& log, WorldSettings settings, StoreCalls calls)
     : registry_(registry),
       assets_(assets),
-      store_(store),
+      store_(*store),
+      storeCalls_(std::move(calls)),
       log_(log),
       settings_(settings),
       scheduler_(table_),
-      physics_(std::make_unique<PhysicsWorld>(settings.gravity, settings.unitsPerMeter)) {
+      physics_(registry.bodies() ? registry.bodies()(settings.gravity, settings.unitsPerMeter) : nullptr) {
   time_.setFixedStep(settings_.fixedStep);
   scheduler_.setDestroyHandler([this](ObjectId id) {
     if (GameObject* o = table_.get(id)) destroy(*o);
@@ -129,6 +127,7 @@ void World::insertByCreation(std::vector<Component*>& list, Component* c) {
 }
 
 void World::applyParkEvents() {
+  if (!physics_) return;
   std::vector<ParkEvent>& events = physics_->parkEvents();
   if (events.empty()) return;
   // The objects of parked bodies leave the per-frame lists, so a track that grows for an hour
@@ -164,7 +163,7 @@ void World::updateFocus() {
     cam = findObjectOfType<Camera>();
     camera_.reset(cam);
   }
-  if (cam) physics_->setFocus(cam->transform().position().xy(), settings_.physicsActiveRadius);
+  if (cam && physics_) physics_->setFocus(cam->transform().position().xy(), settings_.physicsActiveRadius);
   applyParkEvents();
 }
 
@@ -180,6 +179,7 @@ void World::runPhysics() {
       Component* c = fixedList_[i];
       if (!c->owner_->destroyed_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
     }
+    if (!physics_) continue;
     physics_->step(dt);
     applyParkEvents();
     copyingFromPhysics_ = true;
@@ -243,11 +243,11 @@ void World::endOfFrame() {
     std::string name = std::move(requestedScene_);
     if (!loadSceneNow(name, error)) {
       log_.write("Scene load failed: " + error);
-      reportProblem("Die Szene \"" + name + "\" konnte nicht geladen werden: " + error, false);
+      reportProblem(sceneProblemWords_ ? sceneProblemWords_(name, error) : name + ": " + error, false);
     }
   }
-  store_.commit();
-  if (notifications_) notifications_->deliverDue(clock_.now());
+  storeCalls_.commit();
+  if (deliverDue_) deliverDue_(clock_.now());
 }
 
 // ---- objects --------------------------------------------------------------------------------
@@ -514,7 +514,7 @@ bool World::loadSceneNow(std::string_view name, std::string& error) {
   sceneName_ = std::string(name);
   cue(Cue(CueKind::SceneLoaded));
   buildScene(*desc);
-  store_.quietMoment();
+  storeCalls_.quietMoment();
   return true;
 }
 

@@ -22,12 +22,15 @@
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
+#include "platform/base/KeyHash.h"
+#include "platform/base/LookupCache.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Banner.h"
+#include "platform/core/Bodies.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cue.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/LookupCache.h"
 #include "platform/core/ObjectTable.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -35,7 +38,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Value.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Banner.h"
 
 namespace mv {
 
@@ -62,7 +64,14 @@ struct WorldSettings {
 
 class World {
  public:
-  World(Registry& registry, Assets& assets, SaveStore& store, Log& log, WorldSettings settings = {});
+  /// A world on the game's save store: it commits the frame's changes at the end of every frame
+  /// and lets the store write after a scene is built. A template only so that the engine's core
+  /// names nothing of the store (save/ lies beside the core and knows nothing of it): the two
+  /// calls are compiled where the store is known. Its bodies come from the registry's maker.
+  template <class Store>
+  World(Registry& registry, Assets& assets, Store& store, Log& log, WorldSettings settings = {})
+      : World(registry, assets, &store, log, settings,
+              StoreCalls{[&store] { store.commit(); }, [&store] { store.quietMoment(); }}) {}
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -138,13 +147,21 @@ class World {
   Log& log() { return log_; }
   SaveStore& store() { return store_; }
   Clock& clock() { return clock_; }
-  PhysicsWorld& physics() { return *physics_; }
+  /// The world's rigid bodies as the physics knows them (physics/PhysicsWorld.h, included
+  /// where they are used); there are none with a registry that has no maker for bodies.
+  template <class P = PhysicsWorld>
+  P& physics() { return static_cast<P&>(*physics_); }
   Registry& registry() { return registry_; }
   Assets& assets() { return assets_; }
   const WorldSettings& settings() const { return settings_; }
   /// The platform's local notifications (set by the front end; null: none).
   Notifications* notifications() { return notifications_; }
-  void setNotifications(Notifications* n) { notifications_ = n; }
+  /// Their due ones go out at the end of every frame (deliverDue(now of the device clock)).
+  template <class N>
+  void setNotifications(N* n) {
+    notifications_ = n;
+    deliverDue_ = [n](Clock::LocalTime now) { n->deliverDue(now); };
+  }
   /// The sound effects (set by the front end; null: silent). Game code plays through
   /// playSound(world, "shot"), which is safe without one.
   Sounds* sounds() { return sounds_; }
@@ -193,6 +210,11 @@ class World {
   void reportProblem(const std::string& text, bool logIt = true);
   /// Where problems go besides the log and the screen (the program prints them on stderr).
   void setProblemSink(std::function<void(std::string_view)> sink) { problemSink_ = std::move(sink); }
+  /// The game's words for a scene that could not be loaded, from its name and the reason; the
+  /// engine has no words of its own for the player: without these the player reads
+  /// "NAME: REASON".
+  using SceneProblemWords = std::function<std::string(const std::string& scene, const std::string& reason)>;
+  void setSceneProblemWords(SceneProblemWords words) { sceneProblemWords_ = std::move(words); }
 
   /// The game's settings (assets/config.json with the user's overrides); an object, empty
   /// until the front end sets it.
@@ -200,6 +222,13 @@ class World {
   void setConfig(Value config) { config_ = std::move(config); }
 
  private:
+  /// What the world asks of its save store, typed where the store is known.
+  struct StoreCalls {
+    std::function<void()> commit;       ///< the end of a frame: its changes go to the store
+    std::function<void()> quietMoment;  ///< a scene was built: the store may write now
+  };
+  World(Registry& registry, Assets& assets, SaveStore* store, Log& log, WorldSettings settings, StoreCalls calls);
+
   // ---- the engine's own parts: objects and transforms, components, bodies, the renderer's
   // spatial index, panels and the slot table behind references ------------------------------
   friend class GameObject;
@@ -240,12 +269,8 @@ class World {
   /// The slots behind every Ref into this world.
   const ObjectTable& table() const { return table_; }
 
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
-  using NameIndex = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
+  using NameIndex = KeyMap<Bucket>;
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
   Component& makeComponent(GameObject& obj, const TypeInfo& type);
@@ -279,6 +304,7 @@ class World {
   Registry& registry_;
   Assets& assets_;
   SaveStore& store_;
+  StoreCalls storeCalls_;
   Log& log_;
   WorldSettings settings_;
 
@@ -288,7 +314,7 @@ class World {
   Random random_;
   Clock clock_;
   Scheduler scheduler_;
-  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Bodies> physics_;  // null: the registry makes no bodies
   Nanos physicsAccumulator_ = 0;
 
   uint64_t nextSeq_ = 1;
@@ -326,11 +352,13 @@ class World {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   Value config_ = Value::object();
   Notifications* notifications_ = nullptr;
+  std::function<void(Clock::LocalTime)> deliverDue_;
   Sounds* sounds_ = nullptr;
   Preferences* preferences_ = nullptr;
   Banner banner_;
   CueQueue cues_;
   std::function<void(std::string_view)> problemSink_;
+  SceneProblemWords sceneProblemWords_;
   std::vector<std::string> problemsTold_;
 };
 

@@ -1,6 +1,7 @@
 // PhysicsWorld.h — the rigid-body world of the track: bodies, their shapes, contact begins and
 // the spatial activation that keeps an endless, ever-growing track as cheap as a short one.
-// Built on Box2D, which stays behind the pimpl: nothing here names a b2* type. Needs core/Math.h.
+// Built on Box2D, which stays behind the pimpl: nothing here names a b2* type. What the world
+// asks of it each frame is core/Bodies.h.
 //
 // Bodies far from the focus (the camera) are parked: their Box2D body is dropped while their
 // state is kept, and they come back unchanged when the focus nears. Handles stay valid across.
@@ -11,15 +12,12 @@
 #include <memory>   // Required for: std::unique_ptr
 #include <vector>   // Required for: std::vector
 
+#include "platform/core/Bodies.h"
 #include "platform/core/Math.h"
 
 namespace mv {
 
 enum class BodyType : uint8_t { Static, Kinematic, Dynamic };
-
-/// Opaque body handle (slot index + generation): a handle kept past its body's end is detected.
-using BodyId = uint32_t;
-inline constexpr BodyId kNoBody = 0;  ///< never names a body
 
 struct BodyDef {
   BodyType type = BodyType::Dynamic;
@@ -51,34 +49,13 @@ struct ShapeDef {
   uint64_t userData = 0;         ///< handed back in contact begins
 };
 
-/// Two shapes that started touching during the last step (their userData values).
-struct ContactBegin {
-  uint64_t a = 0;
-  uint64_t b = 0;
-  bool trigger = false;  ///< at least one of the two is a trigger
-};
-
-/// Where a body ended up after the last step.
-struct BodyMotion {
-  BodyId id = kNoBody;   ///< kNoBody if the body was destroyed since the step
-  uint64_t userData = 0;
-  Vec2 position;         ///< body origin, world units
-  float angle = 0.0f;    ///< radians
-};
-
-/// A body left the simulation for the parking grid (parked) or came back (!parked).
-struct ParkEvent {
-  uint64_t userData = 0;
-  bool parked = false;
-};
-
-class PhysicsWorld {
+class PhysicsWorld final : public Bodies {
  public:
   /// gravity in world units/s². unitsPerMeter (0.001–1000): world units per Box2D metre. Box2D
   /// caps travel at 2 m per step (100 m/s at 50 steps/s) and tunes its tolerances for 0.1–10 m
   /// objects, so pick it to fit both.
   explicit PhysicsWorld(Vec2 gravity = {0.0f, 0.0f}, float unitsPerMeter = 1.0f);
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
   PhysicsWorld(PhysicsWorld&&) = delete;
@@ -87,14 +64,14 @@ class PhysicsWorld {
   /// New body without shapes; kNoBody if def holds a non-finite or negative-damping value.
   BodyId createBody(const BodyDef& def);
   /// Removes the body wherever it is (active, parked or disabled); unknown ids are ignored.
-  void destroyBody(BodyId id);
+  void destroyBody(BodyId id) override;
   /// True while id names a living body.
   bool valid(BodyId id) const;
   /// Attaches a shape; false (nothing added) for an unknown body or a degenerate shape.
   bool addShape(BodyId id, const ShapeDef& shape);
 
   /// Moves the body directly (a teleport, world units / radians) and wakes it.
-  void setTransform(BodyId id, Vec2 position, float angle);
+  void setTransform(BodyId id, Vec2 position, float angle) override;
   /// Body origin, world units ({0,0} for an unknown id).
   Vec2 position(BodyId id) const;
   /// Radians (0 for an unknown id).
@@ -129,32 +106,22 @@ class PhysicsWorld {
   /// Factor on the world's gravity for this body.
   void setGravityScale(BodyId id, float scale);
   /// A disabled body neither moves nor touches anything, but keeps its state.
-  void setEnabled(BodyId id, bool enabled);
+  void setEnabled(BodyId id, bool enabled) override;
 
   /// Advances by dt seconds (8 velocity, 3 position iterations); dt must be > 0.
-  void step(float dt);
+  void step(float dt) override;
   /// Contact begins of the last step, in the order Box2D found them.
-  const std::vector<ContactBegin>& contactBegins() const;
+  const std::vector<ContactBegin>& contactBegins() const override;
   /// Non-static, active bodies that were awake after the last step, with their new pose.
-  const std::vector<BodyMotion>& moved() const;
+  const std::vector<BodyMotion>& moved() const override;
   /// Bodies parked or brought back since the caller last cleared this list, in order; the
   /// engine lets the objects of parked bodies sleep (no per-frame hooks) until they return.
-  std::vector<ParkEvent>& parkEvents();
-  /// Calls f(userData, position, angle) for every body in moved() that still exists.
-  /// f may destroy bodies; those not yet visited are skipped.
-  template <class F>
-  void forEachMoved(F&& f) const {
-    const std::vector<BodyMotion>& list = moved();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const BodyMotion m = list[i];
-      if (m.id != kNoBody) f(m.userData, m.position, m.angle);
-    }
-  }
+  std::vector<ParkEvent>& parkEvents() override;
 
   /// Keeps every body within radius (world units) of focus simulated and parks those beyond
   /// about 1.5 radii (between the two they stay as they are). Call it every frame with the
   /// camera's position; until the first call every body is active.
-  void setFocus(Vec2 focus, float radius);
+  void setFocus(Vec2 focus, float radius) override;
   /// Living bodies, parked and disabled ones included.
   std::size_t bodyCount() const;
   /// Bodies currently inside the Box2D world.

@@ -21,7 +21,7 @@
 #include "platform/render/UiPainter.h"
 #include "platform/render/Warnings.h"
 #include "platform/ui/Backdrop.h"
-#include "platform/ui/Banner.h"
+#include "platform/core/Banner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"

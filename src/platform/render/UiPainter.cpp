@@ -10,7 +10,7 @@
 #include "platform/render/Procedural.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Backdrop.h"
-#include "platform/ui/Banner.h"
+#include "platform/core/Banner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/save/KeyHash.h"
+#include "platform/base/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 
 namespace mv {

@@ -1,16 +1,14 @@
 // SaveStore.cpp — the in-memory side of the save store and its factories.
-// Needs SaveWriter and SqliteBackend for stores backed by a file; POSIX getpwuid() as the last
-// resort for finding the home folder.
+// Needs SaveWriter and SqliteBackend for stores backed by a file; the home folder is
+// base/HomeFolder's, the one the settings and the window's state use.
 #include "platform/save/SaveStore.h"
-
-#include <pwd.h>     // Required for: getpwuid()
-#include <unistd.h>  // Required for: getuid()
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>  // Required for: std::getenv()
 #include <system_error>
 
+#include "platform/base/HomeFolder.h"
 #include "platform/save/SaveWriter.h"
 #include "platform/save/SqliteBackend.h"
 
@@ -271,13 +269,7 @@ fs::path SaveStore::defaultLocation() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
     return fs::path(xdg) / "morvalon" / "save.db";
   }
-  fs::path home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-    home = env;
-  } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
-    home = user->pw_dir;
-  }
-  return home / ".local" / "share" / "morvalon" / "save.db";
+  return homeFolder() / ".local" / "share" / "morvalon" / "save.db";
 }
 
 }  // namespace mv

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/LookupCache.h"
+#include "platform/base/LookupCache.h"
 #include "platform/save/FoldedBatch.h"
-#include "platform/save/KeyHash.h"
+#include "platform/base/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveFigures.h"
 #include "platform/save/SaveProblem.h"

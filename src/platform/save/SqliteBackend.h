@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/save/KeyHash.h"
+#include "platform/base/KeyHash.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveChecksum.h"
 #include "platform/save/SaveLock.h"

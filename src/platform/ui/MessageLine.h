@@ -1,5 +1,5 @@
-// MessageLine.h — a label the game writes its answers into ("Dir fehlen 380 Monde", "Code
-// bereits eingelöst!"). The player reads every answer in one place, the banner at the bottom:
+// MessageLine.h — a label the game writes its answers into (a price the wallet cannot pay, a
+// code already used). The player reads every answer in one place, the banner at the bottom:
 // what the game writes to the label while it is on screen, or by the press that brings it on
 // screen, is said there, and the label itself is not drawn where it stands. Its text stays
 // exactly as the game wrote it, for the game and for scripts to read. What it was given while

@@ -1,5 +1,5 @@
 // Navigation.h — the way back. A button that carries BackKey is what Escape (a phone's or a
-// browser's back) presses while it shows: every menu panel marks its "Zurück", a run its pause
+// browser's back) presses while it shows: every menu panel marks its back button, a run its pause
 // and resume buttons. Where several show, the one made last wins (a panel over another is made
 // after it). The window and the headless runner both go back through goBack().
 #pragma once

@@ -12,7 +12,7 @@ class Panel final : public Component {
   bool modal = false;  ///< dims what lies below and keeps presses to itself
 
   /// Tells the banner it shows: when a panel comes or goes, the last screen's answers go with
-  /// it (a "Dir fehlen 20 Monde" from the shop does not follow the player into the locker).
+  /// it (a shop's answer that the money is short does not follow the player to the next panel).
   void update() override;
 
   static void describe(TypeBuilder<Panel>& t) { t.field("modal", &Panel::modal); }

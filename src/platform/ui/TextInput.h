@@ -13,7 +13,7 @@ class TextInput final : public Component {
  public:
   int32_t maxLength = 32;  ///< characters kept (UTF-8 code points)
   float width = 360.0f;    ///< the entry's frame, reference units; longer text scrolls inside it
-  /// The button that Enter in the entry presses (its panel's "Einlösen"), or none.
+  /// The button that Enter in the entry presses (its panel's confirming one), or none.
   Ref<GameObject> submit;
 
   /// Replaces the entry's text (and so the label's), cut to maxLength characters.

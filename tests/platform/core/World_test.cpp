@@ -225,6 +225,32 @@ TEST_F(WorldTest, AnUnknownOrBrokenSceneLeavesTheCurrentOneRunning) {
   }
 }
 
+TEST_F(WorldTest, AFailedSceneLoadIsToldToThePlayerInTheWordsTheGameGave) {
+  tw.scene("One", R"({"objects": [{"name": "A"}]})");
+  ASSERT_TRUE(tw.load("One"));
+  std::vector<std::string> told;
+  tw.world().setProblemSink([&](std::string_view text) { told.emplace_back(text); });
+  tw.world().loadScene("Missing");
+  tw.frames(1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Missing: ", 0), 0u) << told[0];  // the engine's own: the name and the reason
+  EXPECT_NE(told[0].find("scenes/Missing.json"), std::string::npos) << told[0];
+  ASSERT_NE(tw.world().message(), nullptr);
+  EXPECT_EQ(tw.world().message()->text, told[0]);
+
+  tw.world().setSceneProblemWords([](const std::string& scene, const std::string& reason) {
+    return "[" + scene + "] " + std::to_string(reason.size());
+  });
+  tw.world().loadScene("Gone");
+  tw.frames(1);
+  auto lines = tw.log.drain();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("Scene load failed: ", 0), 0u) << lines.back();  // the log keeps its line
+  const std::string reason = lines.back().substr(std::string("Scene load failed: ").size());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], "[Gone] " + std::to_string(reason.size()));
+}
+
 struct BadFile {
   const char* json;
   const char* message;  // what the error must say

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/Game.h"
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
 #include "platform/core/Camera.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"

@@ -4,7 +4,7 @@
 // several, and a label that shows another object's field.
 #include <gtest/gtest.h>
 
-#include "platform/ui/Banner.h"
+#include "platform/core/Banner.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"

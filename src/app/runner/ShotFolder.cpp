@@ -1,5 +1,5 @@
 // ShotFolder.cpp
-#include "app/ShotFolder.h"
+#include "app/runner/ShotFolder.h"
 
 #include <algorithm>  // Required for: std::mismatch
 #include <system_error>

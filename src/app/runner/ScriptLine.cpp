@@ -1,5 +1,5 @@
 // ScriptLine.cpp
-#include "app/ScriptLine.h"
+#include "app/runner/ScriptLine.h"
 
 #include <nlohmann/json.hpp>  // Required for: decoding JSON string words
 

@@ -1,5 +1,5 @@
 // WindowState.cpp
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 
 #include <unistd.h>  // Required for: getpid() (a private name for the file being written)
 
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>  // Required for: nlohmann::ordered_json (writing the file)
 
-#include "app/HomeFolder.h"
+#include "platform/base/HomeFolder.h"
 #include "app/SetAside.h"
 #include "platform/core/Value.h"  // Required for: parseJsonText()
 

@@ -1,5 +1,5 @@
 // PointerPresses.cpp
-#include "app/PointerPresses.h"
+#include "app/desktop/PointerPresses.h"
 
 namespace mv {
 

@@ -1,5 +1,5 @@
 // SdlAudio.cpp
-#include "app/SdlAudio.h"
+#include "app/desktop/SdlAudio.h"
 
 #include <SDL.h>
 #include <unistd.h>  // Required for: dup(), dup2(), read(), write() (standard error is a descriptor)

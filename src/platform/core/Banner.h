@@ -1,5 +1,5 @@
 // Banner.h — the short messages the player reads on screen, the one place answers are told: the
-// answer to a press ("Dir fehlen 20 Monde"), a locked button's hint, a problem with the save. The
+// answer to a press (the money is short), a locked button's hint, a problem with the save. The
 // world keeps them; the front end draws the current one over everything. One press gets one
 // answer, whatever it is made of, and a screen's answers go with the screen. Times are real
 // time, so a message still goes away while the game's time stands still (the main menu after a
@@ -31,7 +31,7 @@ class Banner {
   /// Says `text` for `seconds`. An answer replaces the answer on screen at once (the latest
   /// press is what the player looks at); a problem is never cut short: what comes after waits.
   /// Answers to the same press (said since the last frame ended, within a moment of each other)
-  /// are one message, a line each: the shop's "Gekauft!" and the line its purchase wrote are
+  /// are one message, a line each: a shop's word that it sold and the line its purchase wrote are
   /// read together.
   void say(std::string text, Tone tone, float seconds, Nanos now);
   /// The message on screen at real time `now`, or null.

@@ -7,7 +7,7 @@
 #include <vector>  // Required for: std::vector
 
 #include "app/RunViewer.h"
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 #include "platform/core/Math.h"
 #include "platform/render/Viewport.h"
 

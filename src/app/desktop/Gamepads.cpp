@@ -1,5 +1,5 @@
 // Gamepads.cpp — opening, closing and reading SDL's game controllers.
-#include "app/Gamepads.h"
+#include "app/desktop/Gamepads.h"
 
 #include <algorithm>  // Required for: std::max, std::min
 #include <cmath>      // Required for: std::abs

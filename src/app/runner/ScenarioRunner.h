@@ -19,7 +19,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/RunViewer.h"
-#include "app/ScriptLine.h"
+#include "app/runner/ScriptLine.h"
 
 namespace mv {
 

@@ -5,14 +5,13 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/Window.h"
-#include "app/WindowDisplay.h"  // Required for: openRunViewer()
+#include "app/desktop/Window.h"
+#include "app/desktop/WindowDisplay.h"  // Required for: openRunViewer()
+#include "app/runner/ScriptCommand.h"
 
 int main(int argc, char** argv) {
-  const mv::FrontEndRun desktop{
-      mv::FrontEnd::Desktop,
-      [](const mv::ProgramOptions& options) { return mv::runWindow(options, std::cout); },
-      mv::openRunViewer,
-  };
+  const mv::FrontEndRun desktop = mv::withRunner(
+      mv::FrontEnd::Desktop, [](const mv::ProgramOptions& options) { return mv::runWindow(options, std::cout); },
+      mv::openRunViewer);
   return mv::runCommandLine(argc, argv, mv::defaultAssetsFolder(), desktop);
 }

@@ -4,7 +4,7 @@
 // (the same picture stamp) is neither drawn nor shown: a menu or a pause left alone costs next
 // to nothing. Between frames the window sleeps in SDL_WaitEventTimeout until the next frame is
 // due; an event wakes it at once and is handled as it comes.
-#include "app/Window.h"
+#include "app/desktop/Window.h"
 
 #include <algorithm>      // Required for: std::min(), std::find()
 #include <cstdlib>        // Required for: std::abs()
@@ -19,13 +19,13 @@
 
 #include "app/Demo.h"
 #include "app/Game.h"
-#include "app/Gamepads.h"
-#include "app/KeyFocus.h"
-#include "app/PointerPresses.h"
-#include "app/SdlAudio.h"
-#include "app/WindowDisplay.h"
-#include "app/WindowMemory.h"
-#include "app/WindowState.h"
+#include "app/desktop/Gamepads.h"
+#include "app/desktop/KeyFocus.h"
+#include "app/desktop/PointerPresses.h"
+#include "app/desktop/SdlAudio.h"
+#include "app/desktop/WindowDisplay.h"
+#include "app/desktop/WindowMemory.h"
+#include "app/desktop/WindowState.h"
 #include "platform/audio/CueSounds.h"
 #include "platform/render/FocusMove.h"
 #include "platform/render/PictureStamp.h"

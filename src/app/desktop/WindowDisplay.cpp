@@ -1,6 +1,6 @@
 // WindowDisplay.cpp — opening the display and the window, showing frames, and the runner's
 // window (`--window`).
-#include "app/WindowDisplay.h"
+#include "app/desktop/WindowDisplay.h"
 
 #include <algorithm>    // Required for: std::max()
 #include <cmath>        // Required for: std::sqrt(), std::lround()

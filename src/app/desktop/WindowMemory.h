@@ -6,7 +6,7 @@
 #include <filesystem>  // Required for: std::filesystem::path
 #include <optional>    // Required for: std::optional
 
-#include "app/WindowState.h"
+#include "app/desktop/WindowState.h"
 
 struct SDL_Window;
 

@@ -1,5 +1,5 @@
 // Banner.cpp
-#include "platform/ui/Banner.h"
+#include "platform/core/Banner.h"
 
 #include <algorithm>  // Required for: std::max()
 

@@ -1,5 +1,5 @@
 // WindowMemory.cpp
-#include "app/WindowMemory.h"
+#include "app/desktop/WindowMemory.h"
 
 #include <cstdlib>   // Required for: std::abs()
 #include <iostream>  // Required for: std::cerr

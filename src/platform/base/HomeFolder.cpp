@@ -1,5 +1,5 @@
 // HomeFolder.cpp — POSIX getpwuid() for a home without $HOME.
-#include "app/HomeFolder.h"
+#include "platform/base/HomeFolder.h"
 
 #include <pwd.h>     // Required for: getpwuid()
 #include <unistd.h>  // Required for: getuid()

@@ -1,7 +1,7 @@
 // ScenarioRunner.cpp — the commands and values of scenario scripts.
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
 
-#include "app/ShotFolder.h"
+#include "app/runner/ShotFolder.h"
 
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"

@@ -1,5 +1,5 @@
 // KeyFocus.cpp
-#include "app/KeyFocus.h"
+#include "app/desktop/KeyFocus.h"
 
 #include <algorithm>  // Required for: std::find_if()
 
