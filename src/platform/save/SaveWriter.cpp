@@ -27,7 +27,6 @@ void bump(std::atomic<uint64_t>& count) {
 // to checkpoint between batches, so the log cannot grow without bound.
 constexpr int kIdleCheckpointPages = 256;
 constexpr int kBusyCheckpointPages = 4096;
-constexpr auto kLookEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode)
@@ -150,7 +149,7 @@ void SaveWriter::run() {
     // is made again before the game ends.
     if (!carried_.empty() || vanished_ || stopNow) {
       carried_.compact();
-      writeCarried(stopNow || flushes != flushesServed_);
+      writeCarried();
     }
 
     const int pages = backend_->walPages();
@@ -190,16 +189,15 @@ void SaveWriter::writeNow(SaveBatch& frame, bool last) {
   carried_.append(std::move(frame));
   if (!carried_.empty() || vanished_ || last) {
     carried_.compact();
-    writeCarried(last);
+    writeCarried();
   }
   const int pages = backend_->walPages();
   if ((std::exchange(checkpointAsked_, false) || pages >= kIdleCheckpointPages) && pages > 0) checkpoint();
 }
 
-bool SaveWriter::stillThere(bool lookNow) {
-  const Clock::time_point now = Clock::now();
-  if (!vanished_ && !lookNow && now - lookedAt_ < kLookEvery) return true;
-  lookedAt_ = now;
+bool SaveWriter::stillThere() {
+  // One stat before every transaction (the writer's thread, a microsecond beside the
+  // transaction's tens): not a single write goes into a file that was moved away.
   if (!vanished_ && backend_->stillAtItsPath()) return true;
   const bool first = !vanished_;
   if (first) {
@@ -234,8 +232,8 @@ bool SaveWriter::stillThere(bool lookNow) {
   return true;
 }
 
-void SaveWriter::writeCarried(bool lookNow) {
-  if (!stillThere(lookNow)) {
+void SaveWriter::writeCarried() {
+  if (!stillThere()) {
     behind_.store(true, std::memory_order_release);
     return;
   }

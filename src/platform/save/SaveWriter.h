@@ -83,8 +83,8 @@ class SaveWriter {
  private:
   void wake();
   void run();
-  void writeCarried(bool lookNow);
-  bool stillThere(bool lookNow);
+  void writeCarried();
+  bool stillThere();
   void checkpoint();
   void writeNow(SaveBatch& frame, bool last = false);
   void noteLost();
@@ -114,9 +114,8 @@ class SaveWriter {
   SaveBatch carried_;                  // not written yet, or failed and waiting for a retry
   std::set<int> reportedFailures_;     // write result codes logged since the last success
   std::set<int> reportedCheckpoints_;  // checkpoint result codes logged, once each
-  // The path is looked at (one stat) at most this often, and before the last write: a save
-  // whose folder was removed or renamed is written anew, whole, at its path.
-  std::chrono::steady_clock::time_point lookedAt_{};
+  // The path is looked at (one stat) before every transaction: a save whose folder was
+  // removed or renamed is written anew, whole, at its path.
   bool vanished_ = false;  // carried_ holds the whole store, for a new file at the path
   std::filesystem::path file_;
 
