@@ -105,19 +105,15 @@ class Desktop : public Recording {
       : Recording({}), log_(std::move(log)) {
     deliver_ = [this](const ScheduledNotification& n) { show(n); };
     const SaveTableOpened opened = store.keepTable(reminderTable());
-    switch (opened.state) {
-      case SaveTableOpened::State::NoFile:
-        // Memory only, or another game's save: that game keeps the reminders.
-        return;
-      case SaveTableOpened::State::Refused:
-        log_("Notifications: cannot keep reminders in the save file (" + opened.why + ")");
-        return;
-      case SaveTableOpened::State::Kept:
-        break;
+    if (opened.state == SaveTableOpened::State::Refused) {
+      log_("Notifications: cannot keep reminders in the save file (" + opened.why + ")");
+      return;
     }
+    // Without a file (memory only, another game's save) the store keeps the rows for a file it
+    // may get later, which then holds them; another game's save never gets them.
     store_ = &store;
     table_ = opened.table;
-    dropFromBefore(opened);
+    if (opened.state == SaveTableOpened::State::Kept) dropFromBefore(opened);
   }
 
  protected:
@@ -181,7 +177,7 @@ class Desktop : public Recording {
   }
 
   std::function<void(std::string_view)> log_;
-  SaveStore* store_ = nullptr;  // null: the reminders stay in memory
+  SaveStore* store_ = nullptr;  // null: the file refused the table, the reminders stay in memory
   uint32_t table_ = 0;
   std::set<int64_t> inFile_;  // this session's rows in the table
 };
