@@ -139,8 +139,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   }
   store_->setDurableKeys(durableSaveKeys(*assets_, config));
   if (options_.desktopNotifications) {
-    notifications_ = Notifications::desktop(options_.save ? *options_.save : std::filesystem::path(),
-                                            [this](std::string_view line) { log_.write(line); });
+    notifications_ = Notifications::desktop(*store_, [this](std::string_view line) { log_.write(line); });
   } else {
     notifications_ = Notifications::recording();
   }
@@ -160,6 +159,7 @@ bool Game::boot(const std::string& scene, std::string& error) {
   world_->random().reseed(options_.seed);
   if (!world_->loadSceneNow(scene, error)) {
     world_.reset();
+    notifications_ = Notifications::recording();  // the desktop's writes into the store that goes
     store_.reset();
     return false;
   }

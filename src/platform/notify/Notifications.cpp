@@ -1,15 +1,16 @@
 // Notifications.cpp — the recording backend and the desktop backend.
 #include "platform/notify/Notifications.h"
 
-#include <sqlite3.h>  // Required for: the table of scheduled notifications
-
 #include <algorithm>
+#include <set>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
 #include <libnotify/notify.h>  // Required for: the desktop's notification service (over D-Bus)
 #endif
+
+#include "platform/save/SaveStore.h"
 
 namespace mv {
 
@@ -89,32 +90,30 @@ bool showOnDesktop(const ScheduledNotification& n) {
 }
 #endif
 
+/// The table of scheduled reminders in the save file, beside the store's values; older games
+/// made the same one through a connection of their own, so every game on a save shares them.
+const SaveTable& reminderTable() {
+  using T = SaveColumn::Type;
+  static const SaveTable table{
+      "notifications", {{"title", T::Text}, {"text", T::Text}, {"fire", T::Integer}, {"channel", T::Text}}};
+  return table;
+}
+
 class Desktop : public Recording {
  public:
-  Desktop(const std::filesystem::path& file, std::function<void(std::string_view)> log)
+  Desktop(SaveStore& store, std::function<void(std::string_view)> log)
       : Recording({}), log_(std::move(log)) {
     deliver_ = [this](const ScheduledNotification& n) { show(n); };
-    if (file.empty()) return;
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
-      log_("Notifications: cannot open " + file.string() + " (" + sqlite3_errmsg(db_) + "); reminders stay in memory");
-      sqlite3_close(db_);
-      db_ = nullptr;
+    const SaveTableOpened opened = store.keepTable(reminderTable());
+    if (opened.state == SaveTableOpened::State::Refused) {
+      log_("Notifications: cannot keep reminders in the save file (" + opened.why + ")");
       return;
     }
-    sqlite3_busy_timeout(db_, 200);
-    if (sqlite3_exec(db_,
-                     "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY, title TEXT NOT NULL, "
-                     "text TEXT NOT NULL, fire INTEGER NOT NULL, channel TEXT NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-      log_(std::string("Notifications: cannot keep reminders in the save file (") + sqlite3_errmsg(db_) + ")");
-      sqlite3_close(db_);
-      db_ = nullptr;
-      return;
-    }
-    dropFromBefore();
-  }
-  ~Desktop() override {
-    if (db_) sqlite3_close(db_);
+    // Without a file (memory only, another game's save) the store keeps the rows for a file it
+    // may get later, which then holds them; another game's save never gets them.
+    store_ = &store;
+    table_ = opened.table;
+    if (opened.state == SaveTableOpened::State::Kept) dropFromBefore(opened);
   }
 
  protected:
@@ -125,26 +124,14 @@ class Desktop : public Recording {
     const double ms = std::chrono::duration<double, std::milli>(n.fire - now_).count();
     mv_browser_notify_later(static_cast<double>(n.id), n.title.c_str(), n.text.c_str(), std::max(0.0, ms));
 #endif
-    if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT INTO notifications (id, title, text, fire, channel) VALUES (?, ?, ?, ?, ?)",
-                           -1, &st, nullptr) != SQLITE_OK)
-      return;
-    sqlite3_bind_int64(st, 1, n.id);
-    sqlite3_bind_text(st, 2, n.title.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, n.text.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 4, std::chrono::floor<std::chrono::seconds>(n.fire).time_since_epoch().count());
-    sqlite3_bind_text(st, 5, n.channel.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_DONE) log_(std::string("Notifications: cannot store a reminder (") + sqlite3_errmsg(db_) + ")");
-    sqlite3_finalize(st);
+    // Into this frame's changes: written with the frame's values, off the game thread.
+    if (!store_) return;
+    const int64_t fire = std::chrono::floor<std::chrono::seconds>(n.fire).time_since_epoch().count();
+    store_->putRow(table_, SaveRow{n.id, {n.title, n.text, fire, n.channel}});
+    inFile_.insert(n.id);
   }
   void onDelivered(const ScheduledNotification& n) override {
-    if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM notifications WHERE id = ?", -1, &st, nullptr) != SQLITE_OK) return;
-    sqlite3_bind_int64(st, 1, n.id);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    if (store_ && inFile_.erase(n.id) > 0) store_->removeRow(table_, n.id);
   }
 
  private:
@@ -171,30 +158,28 @@ class Desktop : public Recording {
   /// The game's start is the player's return: the reminders scheduled for their absence have had
   /// their time (delivering them now would hand a pile to someone who is already back), and the
   /// quit that ends this session schedules five anew. So whatever is still pending, due or not,
-  /// goes; only this session's reminders are delivered while it runs.
-  void dropFromBefore() {
-    sqlite3_stmt* st = nullptr;
-    int64_t pending = 0, lastId = 0;
-    if (sqlite3_prepare_v2(db_, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM notifications", -1, &st, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-      pending = sqlite3_column_int64(st, 0);
-      lastId = sqlite3_column_int64(st, 1);
-    }
-    sqlite3_finalize(st);
+  /// goes (the store cleared the table as it kept it); only this session's reminders are
+  /// delivered while it runs.
+  void dropFromBefore(const SaveTableOpened& opened) {
+    int64_t lastId = 0;
+    for (const SaveRow& row : opened.found) lastId = std::max(lastId, row.id);
     // New identifiers follow the old ones, so a row that could not be dropped never collides.
     nextId_ = lastId + 1;
-    const auto reminders = [](int64_t n) { return std::to_string(n) + (n == 1 ? " pending reminder" : " pending reminders"); };
-    if (sqlite3_exec(db_, "DELETE FROM notifications", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      log_("Notifications: cannot drop the " + reminders(pending) + " from before this start (" + sqlite3_errmsg(db_) +
-           "); none of them is delivered, the next start tries again");
+    const auto reminders = [](std::size_t n) {
+      return std::to_string(n) + (n == 1 ? " pending reminder" : " pending reminders");
+    };
+    if (!opened.cleared) {
+      log_("Notifications: cannot drop the " + reminders(opened.found.size()) + " from before this start (" +
+           opened.why + "); none of them is delivered, the next start tries again");
       return;
     }
-    log_("Notifications: the player is back; dropped " + reminders(sqlite3_changes64(db_)) + " from before this start");
+    log_("Notifications: the player is back; dropped " + reminders(opened.found.size()) + " from before this start");
   }
 
   std::function<void(std::string_view)> log_;
-  sqlite3* db_ = nullptr;
+  SaveStore* store_ = nullptr;  // null: the file refused the table, the reminders stay in memory
+  uint32_t table_ = 0;
+  std::set<int64_t> inFile_;  // this session's rows in the table
 };
 
 }  // namespace
@@ -203,9 +188,8 @@ std::unique_ptr<Notifications> Notifications::recording(std::function<void(const
   return std::make_unique<Recording>(std::move(deliver));
 }
 
-std::unique_ptr<Notifications> Notifications::desktop(const std::filesystem::path& file,
-                                                      std::function<void(std::string_view)> log) {
-  return std::make_unique<Desktop>(file, std::move(log));
+std::unique_ptr<Notifications> Notifications::desktop(SaveStore& store, std::function<void(std::string_view)> log) {
+  return std::make_unique<Desktop>(store, std::move(log));
 }
 
 }  // namespace mv

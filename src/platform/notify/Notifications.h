@@ -1,19 +1,22 @@
 // Notifications.h — the platform's local notifications: register a channel, schedule a one-time
 // notification (title, text, fire time) on a channel. The desktop backend keeps what is
-// scheduled in the save database and delivers what falls due while the game runs; the recording
-// backend only keeps the list (tests, the headless runner).
+// scheduled in the save database (a table the save store keeps beside its values, written in
+// its frames) and delivers what falls due while the game runs; the recording backend only keeps
+// the list (tests, the headless runner).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Clock.h"
 
 namespace mv {
+
+class SaveStore;
 
 struct NotificationChannel {
   std::string id;           ///< e.g. "channel_id"
@@ -59,13 +62,13 @@ class Notifications {
 
   /// Keeps everything in memory; due notifications are delivered to `deliver` (or dropped).
   static std::unique_ptr<Notifications> recording(std::function<void(const ScheduledNotification&)> deliver = {});
-  /// Keeps the scheduled notifications in the save database `file` (its own table) and delivers
-  /// due ones through the desktop's notification service when one is there (libnotify),
-  /// else as a line through `log`. Made at the game's start, which is the player's return: the
-  /// reminders still pending from before (due or not) are dropped, not delivered, and `log` is
-  /// told how many.
-  static std::unique_ptr<Notifications> desktop(const std::filesystem::path& file,
-                                                std::function<void(std::string_view)> log);
+  /// Keeps the scheduled notifications in the save file of `store` (a table of its own there,
+  /// written with the store's frames; none for a store without a file or on another game's save)
+  /// and delivers due ones through the desktop's notification service when one is there
+  /// (libnotify), else as a line through `log`. Made at the game's start, which is the player's
+  /// return: the reminders still pending from before (due or not) are dropped, not delivered,
+  /// and `log` is told how many. `store` must outlive the backend.
+  static std::unique_ptr<Notifications> desktop(SaveStore& store, std::function<void(std::string_view)> log);
 
  protected:
   bool delivering_ = true;

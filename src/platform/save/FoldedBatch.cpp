@@ -3,6 +3,7 @@
 #include "platform/save/FoldedBatch.h"
 
 #include <algorithm>
+#include <iterator>  // Required for: std::make_move_iterator()
 #include <utility>
 
 namespace mv {
@@ -38,6 +39,13 @@ void FoldedBatch::add(SaveBatch& frame) {
       batch_.changes.push_back(std::move(change));
     }
   }
+  // A client's rows change seldom (a few in a session): they go along unfolded.
+  if (frame.rewritesTables) {
+    batch_.rows.clear();
+    batch_.rewritesTables = true;
+  }
+  batch_.rows.insert(batch_.rows.end(), std::make_move_iterator(frame.rows.begin()),
+                     std::make_move_iterator(frame.rows.end()));
   batch_.durable = batch_.durable || frame.durable;
   batch_.lastCommit = std::max(batch_.lastCommit, frame.lastCommit);
   frame.reset();

@@ -15,6 +15,11 @@ void SaveBatch::append(SaveBatch&& later) {
   }
   changes.insert(changes.end(), std::make_move_iterator(later.changes.begin()),
                  std::make_move_iterator(later.changes.end()));
+  if (later.rewritesTables) {
+    rows.clear();
+    rewritesTables = true;
+  }
+  rows.insert(rows.end(), std::make_move_iterator(later.rows.begin()), std::make_move_iterator(later.rows.end()));
   durable = durable || later.durable;
   lastCommit = std::max(lastCommit, later.lastCommit);
   later.reset();
@@ -22,6 +27,8 @@ void SaveBatch::append(SaveBatch&& later) {
 
 void SaveBatch::reset() noexcept {
   changes.clear();
+  rows.clear();
+  rewritesTables = false;
   clearsAll = false;
   durable = false;
   lastCommit = 0;
@@ -43,6 +50,22 @@ void SaveBatch::compact() {
     run = next;
   }
   changes.erase(out, changes.end());
+  if (rows.empty()) return;
+  // The same for the clients' rows: the last change of each row, in the order of the rows.
+  std::stable_sort(rows.begin(), rows.end(), [](const RowChange& a, const RowChange& b) {
+    return a.table != b.table ? a.table < b.table : a.id < b.id;
+  });
+  auto kept = rows.begin();
+  for (auto run = rows.begin(); run != rows.end();) {
+    auto next = std::find_if(run, rows.end(), [&](const RowChange& r) { return r.table != run->table || r.id != run->id; });
+    RowChange& last = *std::prev(next);
+    if (!(rewritesTables && !last.cells)) {
+      if (&*kept != &last) *kept = std::move(last);
+      ++kept;
+    }
+    run = next;
+  }
+  rows.erase(kept, rows.end());
 }
 
 }  // namespace mv

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/save/SaveTable.h"
+
 namespace mv {
 
 /// What one or more consecutive frames changed: optionally "delete every row" first, then the
@@ -26,8 +28,20 @@ struct SaveBatch {
   /// The store's commit number of the last frame in it; 0 when it holds none.
   uint64_t lastCommit = 0;
 
+  /// A row of a client's table (SaveTable.h) put, or removed (no cells).
+  struct RowChange {
+    uint32_t table = 0;
+    int64_t id = 0;
+    std::optional<std::vector<SaveCell>> cells;
+  };
+  /// Every client table is emptied before `rows` are applied (a whole file written elsewhere).
+  /// The store's own clear() never does this: it clears values, not a client's rows.
+  bool rewritesTables = false;
+  /// In the order made; a later change of the same row wins.
+  std::vector<RowChange> rows;
+
   /// True when applying the batch would change nothing.
-  bool empty() const noexcept { return !clearsAll && changes.empty(); }
+  bool empty() const noexcept { return !clearsAll && changes.empty() && rows.empty() && !rewritesTables; }
   /// Appends a later frame (same effect as applying both in turn); leaves `later` empty for reuse.
   void append(SaveBatch&& later);
   /// Keeps one change per key (the last), sorted by key; drops removals a clear makes moot.

@@ -21,7 +21,8 @@ using Entries = SaveEntries;
 
 constexpr std::string_view kStoreTable = "store";
 constexpr std::string_view kCountTable = "store_rows";
-// The desktop's scheduled reminders share the file (platform/notify).
+// The desktop's scheduled reminders share the file (platform/notify), as a table the store keeps
+// for them (SaveTable.h); older games kept it through a connection of their own.
 constexpr std::string_view kNotificationsTable = "notifications";
 
 // Damage means the bytes are wrong; anything else (I/O, permissions, locks) may pass, and
@@ -290,6 +291,8 @@ Reading failed(std::string reason, int code) {
   out.code = code;
   return out;
 }
+
+bool tableBesideTheStore(std::string_view name) { return name == kNotificationsTable; }
 
 std::string howMany(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,9 @@ Reading readBesideAnother(const std::filesystem::path& file);
 void guardConnection(sqlite3* db);
 /// A store in a folder we may not write to, read without writing anything beside it.
 Reading readWithoutWriting(const std::filesystem::path& file, int failure);
+/// Whether a table of this name beside the store's own is one a client keeps there (SaveTable.h),
+/// not an edit of the file.
+bool tableBesideTheStore(std::string_view name);
 /// "3 values", "1 value": a count with its noun.
 std::string howMany(size_t n, const char* one, const char* many);
 /// "the 598 values that were intact (2 dropped)", for a damaged store's lines.

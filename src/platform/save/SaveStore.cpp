@@ -68,7 +68,7 @@ void SaveStore::remove(std::string_view key) {
 }
 
 void SaveStore::clear() {
-  if (values_.empty() && pending_.empty()) return;
+  if (values_.empty() && pending_.changes.empty() && !pending_.clearsAll) return;
   lookups_.forget();
   writes_.forget();
   values_.clear();
@@ -128,6 +128,50 @@ void SaveStore::setDurableKeys(KeyTest isDurable) {
   for (auto& [key, slot] : values_) slot.durable = durable(key);
 }
 
+SaveTableOpened SaveStore::keepTable(const SaveTable& table) {
+  SaveTableOpened out;
+  const auto handle = static_cast<uint32_t>(tables_.size());
+  out.table = handle;
+  tables_.push_back(Table{table, true, {}});
+  if (std::string why = whyNoSaveTable(table); !why.empty()) {
+    tables_.back().usable = false;
+    out.state = SaveTableOpened::State::Refused;
+    out.why = std::move(why);
+    return out;
+  }
+  if (!writer_) return out;
+  handOverNow();
+  writer_->call([&](SqliteBackend* backend) {
+    if (backend) out = backend->keepTable(table, handle);
+  });
+  tables_.back().usable = out.state == SaveTableOpened::State::Kept;
+  passOnMessages();
+  return out;
+}
+
+void SaveStore::putRow(uint32_t table, SaveRow row) { changeRow(table, row.id, std::move(row.cells)); }
+
+void SaveStore::removeRow(uint32_t table, int64_t id) { changeRow(table, id, std::nullopt); }
+
+void SaveStore::changeRow(uint32_t table, int64_t id, std::optional<std::vector<SaveCell>> cells) {
+  if (table >= tables_.size()) {
+    if (log_) log_("save store: no table has the handle " + std::to_string(table) + "; a row for it is not saved");
+    return;
+  }
+  Table& t = tables_[table];
+  if (!t.usable) return;  // told when it was refused
+  if (cells) {
+    if (std::string why = whyCellsDoNotFit(t.table, *cells); !why.empty()) {
+      if (log_) log_("save store: " + why + " is not saved");
+      return;
+    }
+    t.rows.insert_or_assign(id, *cells);
+  } else {
+    t.rows.erase(id);
+  }
+  if (writer_) pending_.rows.push_back({table, id, std::move(cells)});
+}
+
 void SaveStore::timeCommits(std::function<void(int64_t nanos)> sink) { commitTimer_ = std::move(sink); }
 
 void SaveStore::handOverNow() {
@@ -181,6 +225,11 @@ void SaveStore::retryFile() {
     if (problems_) problems_(SaveProblem{SaveProblem::Kind::ChangedElsewhere, where, {}, {}});
     return;
   }
+  // The clients' tables go into the file the session now gets, their rows with the values.
+  for (uint32_t i = 0; i < tables_.size(); ++i)
+    if (tables_[i].usable)
+      tables_[i].usable =
+          opened.backend->keepTable(tables_[i].table, i).state == SaveTableOpened::State::Kept;
   try {
     writer_ = std::make_unique<SaveWriter>(std::move(opened.backend));
   } catch (const std::system_error&) {
@@ -203,6 +252,10 @@ void SaveStore::retryFile() {
   all.durable = true;
   all.lastCommit = commits_;
   for (const auto& [key, slot] : values_) all.changes.emplace_back(key, slot.value);
+  all.rewritesTables = true;
+  for (uint32_t i = 0; i < tables_.size(); ++i)
+    if (tables_[i].usable)
+      for (const auto& [id, cells] : tables_[i].rows) all.rows.push_back({i, id, cells});
   writer_->submit(all);
 }
 

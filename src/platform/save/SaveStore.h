@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveFigures.h"
 #include "platform/save/SaveProblem.h"
+#include "platform/save/SaveTable.h"
 
 namespace mv {
 
@@ -77,6 +80,20 @@ class SaveStore {
   /// Whether `key` counts as durable under the current test.
   bool durable(std::string_view key) const;
 
+  // A client's table (SaveTable.h): kept in the save file beside the values, its rows put and
+  // removed like values, into this frame's changes, and written with them in one transaction.
+
+  /// Makes the table in the file where it is missing, then reads and clears its rows, in one
+  /// transaction, and keeps it from then on (waits for the writer: for a client's start). The
+  /// handle it gives names the table for putRow() and removeRow() in any case; rows for a table
+  /// that is not kept are not written. A store without a file gives the table to the file it
+  /// may still get (quietMoment()), and to the new one when the file vanishes.
+  SaveTableOpened keepTable(const SaveTable& table);
+  /// Writes `row` (a new identifier, or one to replace) into `table` at the next commit.
+  void putRow(uint32_t table, SaveRow row);
+  /// Deletes row `id` of `table` at the next commit; an absent row is no error.
+  void removeRow(uint32_t table, int64_t id);
+
   /// Hands the game-thread time of every commit() from now on to `sink`, in nanoseconds (for
   /// the benchmarks); an empty function stops it. Costs nothing while unset.
   void timeCommits(std::function<void(int64_t nanos)> sink);
@@ -130,6 +147,15 @@ class SaveStore {
   // (a file that changed since was written by someone else and is never overwritten).
   std::filesystem::path retry_;
   std::vector<std::pair<std::string, int32_t>> foundAtOpen_;
+  // The clients' tables by handle, with their rows as this session left them (for a file the
+  // store gets only later, which is written whole).
+  struct Table {
+    SaveTable table;
+    bool usable = true;  // false: refused; its rows are not written
+    std::map<int64_t, std::vector<SaveCell>> rows;
+  };
+  std::vector<Table> tables_;
+  void changeRow(uint32_t table, int64_t id, std::optional<std::vector<SaveCell>> cells);
 };
 
 }  // namespace mv

@@ -79,6 +79,24 @@ void SaveWriter::flush() {
   served_.wait(lock, [&] { return flushesServed_ >= ticket; });
 }
 
+void SaveWriter::call(const std::function<void(SqliteBackend*)>& task) {
+  if (mode_ == Mode::Synchronous) {
+    SaveBatch nothing;  // what was handed over first, as on the writer thread
+    if (open_) writeNow(nothing);
+    task(open_ && !vanished_ ? backend_.get() : nullptr);
+    return;
+  }
+  if (!thread_.joinable()) {
+    task(nullptr);
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  task_ = &task;
+  const uint64_t ticket = ++flushesAsked_;
+  wake();
+  served_.wait(lock, [&] { return flushesServed_ >= ticket; });
+}
+
 void SaveWriter::requestCheckpoint() {
   if (mode_ == Mode::Synchronous) {
     checkpointAsked_ = true;
@@ -140,6 +158,7 @@ void SaveWriter::run() {
     const uint64_t flushes = flushesAsked_;
     const bool checkpointNow = std::exchange(checkpointAsked_, false);
     const bool stopNow = stopping_;
+    const auto* task = std::exchange(task_, nullptr);
     lock.unlock();
 
     // Every frame waiting goes into one transaction: the file moves from one whole frame to a
@@ -151,6 +170,7 @@ void SaveWriter::run() {
       carried_.compact();
       writeCarried();
     }
+    if (task) (*task)(vanished_ ? nullptr : backend_.get());
 
     const int pages = backend_->walPages();
     lock.lock();
@@ -222,6 +242,8 @@ bool SaveWriter::stillThere() {
     }
     return false;
   }
+  // The clients' tables go into the new file too (their rows are in carried_ with the values).
+  for (const auto& [handle, table] : backend_->keptTables()) opened.backend->keepTable(table, handle);
   backend_->keepWalOnClose();  // nothing more goes into a file that is elsewhere now
   backend_ = std::move(opened.backend);
   vanished_ = false;

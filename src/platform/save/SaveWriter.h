@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,11 @@ class SaveWriter {
   void submit(SaveBatch& frame);
   /// Blocks until all handed over so far was written, or retried once more and failed (logged).
   void flush();
+  /// Runs `task` where the file is written (the writer thread, or here in the synchronous mode),
+  /// after everything handed over so far, and waits for it. It gets the file's backend, or null
+  /// while there is no file to write (it vanished and could not be made again). For rare work
+  /// only (a client's table at its start): the frames wait while it runs.
+  void call(const std::function<void(SqliteBackend*)>& task);
   /// Asks for a checkpoint as soon as the writer has nothing to write.
   void requestCheckpoint();
   /// Writes what was handed over, stops the thread and closes the file; later calls do nothing.
@@ -99,6 +105,7 @@ class SaveWriter {
   SaveBatch incoming_;              // frames handed over and not yet taken by the writer
   uint64_t flushesAsked_ = 0;
   uint64_t flushesServed_ = 0;
+  const std::function<void(SqliteBackend*)>* task_ = nullptr;  // call()'s, until it is served
   bool checkpointAsked_ = false;
   bool stopping_ = false;
   std::vector<std::string> messages_;

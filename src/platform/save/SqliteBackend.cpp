@@ -504,7 +504,9 @@ std::optional<SqliteError> SqliteBackend::writeAndCommit(const SaveBatch& batch)
     sqlite3_bind_int64(setRows_, 1, static_cast<sqlite3_int64>(sums_.size()));
     if ((rc = run(setRows_)) != SQLITE_DONE) return failed(rc);
   }
+  if ((!batch.rows.empty() || batch.rewritesTables) && (rc = tables_.write(batch)) != SQLITE_DONE) return failed(rc);
   if ((rc = run(commit_)) != SQLITE_DONE) return failed(rc);
+  if (!batch.rows.empty() || batch.rewritesTables) tables_.committed(batch);
   cleared_.clear();
   rows_ = sums_.size();
   if (holder != sums_.end()) {
@@ -554,6 +556,7 @@ SaveBatch SqliteBackend::everything() const {
   all.durable = true;
   all.changes.reserve(sums_.size());
   for (const auto& [key, held] : sums_) all.changes.emplace_back(key, held.value);
+  tables_.addTo(all);
   all.compact();
   return all;
 }

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "platform/base/KeyHash.h"
+#include "platform/save/KeptTables.h"
 #include "platform/save/SaveBatch.h"
 #include "platform/save/SaveChecksum.h"
 #include "platform/save/SaveLock.h"
 #include "platform/save/SaveProblem.h"
+#include "platform/save/SaveTable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -85,6 +87,11 @@ class SqliteBackend {
   SaveBatch everything() const;
   /// Lets go of the save's lock (before a new file at the same path takes it).
   void releaseLock() { lock_ = SaveLock(); }
+  /// Keeps a client's table in the file under `handle` (see KeptTables::keep); the rows of
+  /// every batch applied from now on go into it in the batch's transaction.
+  SaveTableOpened keepTable(const SaveTable& table, uint32_t handle) { return tables_.keep(db_, table, handle); }
+  /// The clients' tables kept, with their handles (for a new file at the same path).
+  std::vector<std::pair<uint32_t, SaveTable>> keptTables() const { return tables_.tables(); }
 
  private:
   SqliteBackend(sqlite3* db, std::filesystem::path file, SaveLock lock);
@@ -134,6 +141,7 @@ class SqliteBackend {
   bool clearedNow_ = false;
   std::vector<Undo> undo_;
   std::vector<uint64_t> checksums_;  // the batch's new row checksums, by change
+  KeptTables tables_;  // the clients' rows, written in the same transactions
 };
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "platform/notify/Notifications.h"
+#include "platform/save/SaveStore.h"
 #include "platform/ui/Button.h"
 #include "support/Files.h"
 
@@ -49,8 +50,32 @@ class DesktopReminders : public ::testing::Test {
     else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
 
-  std::unique_ptr<Notifications> start() {
-    return Notifications::desktop(file, [this](std::string_view l) { lines.emplace_back(l); });
+  /// A game's session on the save: its store and the reminders written through it. The
+  /// reminders' rows reach the file with the store's commits; at the end both close as a game
+  /// closes them.
+  struct Session {
+    std::unique_ptr<SaveStore> store;
+    std::unique_ptr<Notifications> reminders;
+    Notifications* operator->() const { return reminders.get(); }
+    /// The frame ends and the writer has written it.
+    void endFrame() const {
+      store->commit();
+      store->flush();
+    }
+    /// The game closes: the reminders first, then the store, which writes what is pending.
+    void end() {
+      reminders.reset();
+      store.reset();
+    }
+    Session() = default;
+    Session(Session&&) = default;
+    ~Session() { end(); }
+  };
+  Session start() {
+    Session s;
+    s.store = SaveStore::open(file, {});
+    s.reminders = Notifications::desktop(*s.store, [this](std::string_view l) { lines.emplace_back(l); });
+    return s;
   }
 
   test::TempDir dir;
@@ -85,6 +110,7 @@ TEST_F(DesktopReminders, ThisSessionsRemindersAreStoredAndDeliveredWhenTheyFallD
   const int64_t first = d->schedule("Titel \"eins\"; rm -rf /", "Text", at("2027-01-01T10:30:00"), "channel_id");
   const int64_t second = d->schedule("Zwei", "Text zwei", at("2027-01-01T13:00:00"), "channel_id");
   EXPECT_NE(first, second);
+  d.endFrame();
   EXPECT_EQ(stored(file), (Lines{"Titel \"eins\"; rm -rf /", "Zwei"}));
   lines.clear();
 
@@ -94,8 +120,9 @@ TEST_F(DesktopReminders, ThisSessionsRemindersAreStoredAndDeliveredWhenTheyFallD
   EXPECT_EQ(lines, Lines{"Benachrichtigung: Titel \"eins\"; rm -rf / — Text"});
   ASSERT_EQ(d->pending().size(), 1u);
   EXPECT_EQ(d->pending()[0].id, second);
+  d.endFrame();
   EXPECT_EQ(stored(file), Lines{"Zwei"}) << "a delivered reminder leaves the save file";
-  d.reset();
+  d.end();
 
   lines.clear();
   auto next = start();
@@ -113,6 +140,7 @@ TEST_F(DesktopReminders, RemindersOffScheduleAsBeforeButKeepAndShowNothing) {
   const int64_t off = d->schedule("Leise", "Text", at("2027-01-01T10:30:00"), "channel_id");
   EXPECT_GT(off, 0);
   ASSERT_EQ(d->pending().size(), 1u) << "the schedule itself is the game's and stays";
+  d.endFrame();
   EXPECT_EQ(stored(file), Lines{}) << "nothing kept in the save for later";
   d->deliverDue(at("2027-01-01T11:00:00"));
   EXPECT_EQ(lines, Lines{}) << "nothing shown when it falls due";
@@ -120,6 +148,7 @@ TEST_F(DesktopReminders, RemindersOffScheduleAsBeforeButKeepAndShowNothing) {
 
   d->setDelivering(true);
   d->schedule("Laut", "Text", at("2027-01-01T12:00:00"), "channel_id");
+  d.endFrame();
   EXPECT_EQ(stored(file), Lines{"Laut"});
   d->deliverDue(at("2027-01-01T12:00:00"));
   EXPECT_EQ(lines, Lines{"Benachrichtigung: Laut — Text"});

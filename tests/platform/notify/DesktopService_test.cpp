@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/notify/Notifications.h"
+#include "platform/save/SaveStore.h"
 #include "support/Files.h"
 
 extern char** environ;
@@ -178,7 +179,8 @@ TEST(DesktopService, ADueReminderGoesToTheServiceAndOnlyWhatItDoesNotTakeToTheLo
   setenv("DBUS_SESSION_BUS_ADDRESS", service.address().c_str(), 1);
 
   Lines log;
-  auto d = Notifications::desktop(dir.path() / "save.db", [&](std::string_view l) { log.emplace_back(l); });
+  auto store = SaveStore::open(dir.path() / "save.db", {});
+  auto d = Notifications::desktop(*store, [&](std::string_view l) { log.emplace_back(l); });
   log.clear();
   struct Case {
     const char* what;
