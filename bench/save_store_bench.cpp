@@ -182,4 +182,37 @@ void BM_SaveStore_EndlessRun30Minutes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStore_EndlessRun30Minutes)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The endless hour as the game thread lives it, on the store in memory (file:0) and on a save
+// file (file:1): the file's cost on the game thread is the hand-over of each frame's changes and
+// the writer's wake, everything else is the writer's own thread.
+void BM_SaveStore_EndlessHour(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("morvalon-save-hour-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  constexpr mv::Nanos kFrame = mv::kNanosPerSecond / 60;
+  constexpr int64_t kFrames = 60LL * 60 * 60;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mv::GameOptions o;
+    o.assets = MORVALON_BENCH_ASSETS;
+    if (state.range(0)) o.save = dir / "save.db";
+    mv::Game game(o);
+    std::string error;
+    if (!game.boot("EndlessSpace", error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    mv::World& w = game.world();
+    w.frame(kFrame);
+    if (mv::GameObject* planet = w.findWithTag("Spieler")) planet->setTag("GodSpieler");
+    state.ResumeTiming();
+    for (int64_t i = 0; i < kFrames; ++i) w.frame(kFrame);
+    state.PauseTiming();
+    state.counters["commits"] = static_cast<double>(game.store().commitCount());
+    game.quit();
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaveStore_EndlessHour)->ArgName("file")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

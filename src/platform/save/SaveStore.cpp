@@ -106,6 +106,14 @@ void SaveStore::commitNow() {
     pending_.lastCommit = commits_;
     outgoing_.add(pending_);
   }
+  // A writer on a thread of its own is handed frames at most every kHandOverEvery of real time,
+  // a durable change at once: at 60 frames a second that is every frame, while a headless run
+  // folds a couple of milliseconds of frames into one hand-over and one wake of the writer.
+  if (writer_->threaded() && !outgoing_.batch().durable) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - handedAt_ < kHandOverEvery) return;
+    handedAt_ = now;
+  }
   // Never wait for the writer here: while it is still busy with earlier frames, this one is
   // folded together with the next ones and goes over once it is free.
   writer_->trySubmit(outgoing_.batch());

@@ -6,6 +6,7 @@
 // and must outlive the store.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -135,7 +136,9 @@ class SaveStore {
   mutable LookupCache<const Values> lookups_;  // reads; forgotten when a key is erased
   LookupCache<Values> writes_;
   SaveBatch pending_;     // this frame's changes, not committed yet
-  FoldedBatch outgoing_;  // committed frames the writer has not taken yet (it was busy)
+  FoldedBatch outgoing_;  // committed frames the writer has not taken yet (busy, or handed lately)
+  static constexpr std::chrono::milliseconds kHandOverEvery{2};
+  std::chrono::steady_clock::time_point handedAt_{};
   uint64_t frame_ = 1;    // advances whenever pending_ is committed or dropped
   std::unique_ptr<SaveWriter> writer_;
   std::function<void(std::string_view)> log_;

@@ -38,8 +38,10 @@ SaveWriter::SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode)
 SaveWriter::~SaveWriter() { close(Ending::Tidy); }
 
 void SaveWriter::wake() {
-  work_.store(1);
-  work_.notify_one();
+  // Only a writer that sleeps is woken: one busy with the last frame finds this one when it
+  // looks again, so the game thread makes no system call for it (the endless hour hands over
+  // some 6,000 frames).
+  if (work_.exchange(kWork, std::memory_order_acq_rel) == kAsleep) work_.notify_one();
 }
 
 bool SaveWriter::trySubmit(SaveBatch& frame) {
@@ -149,9 +151,11 @@ void SaveWriter::note(std::string line, std::optional<SaveProblem::Kind> problem
 void SaveWriter::run() {
   SaveBatch taken;  // swapped with incoming_, so both keep their capacity
   for (;;) {
-    work_.wait(0);
-    // Cleared before looking, so whatever arrives from now on wakes the next round.
-    work_.store(0);
+    // Asleep only if nothing arrived since the last look; a wake in between is seen here.
+    int nothingNew = kIdle;
+    if (work_.compare_exchange_strong(nothingNew, kAsleep, std::memory_order_acq_rel)) work_.wait(kAsleep);
+    // Cleared before looking, so whatever arrives from now on makes the next round.
+    work_.store(kIdle, std::memory_order_release);
 
     std::unique_lock lock(mutex_);
     std::swap(taken, incoming_);

@@ -49,6 +49,8 @@ class SaveWriter {
   /// Owns `backend` from now on. Mode::Thread starts the writer thread and throws
   /// std::system_error if it can't.
   explicit SaveWriter(std::unique_ptr<SqliteBackend> backend, Mode mode = kDefaultMode);
+  /// True when it writes on a thread of its own (false: in the caller's call, the browser's way).
+  bool threaded() const noexcept { return mode_ == Mode::Thread; }
   /// Writes everything handed over, then closes tidily.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
@@ -111,9 +113,12 @@ class SaveWriter {
   std::vector<std::string> messages_;
   std::vector<SaveProblem> problems_;
 
-  // The writer sleeps on this. Raising it is a plain store and futex wake, so the game thread
-  // never waits on anything the writer could be holding while descheduled.
-  std::atomic<int> work_{0};
+  // The writer sleeps on this. Raising it is one exchange, and a futex wake only when the writer
+  // sleeps, so the game thread never waits on anything the writer could be holding while
+  // descheduled, and a busy writer costs it no system call.
+  // kIdle: nothing new; kWork: something arrived; kAsleep: the writer waits for a wake
+  static constexpr int kIdle = 0, kWork = 1, kAsleep = 2;
+  std::atomic<int> work_{kIdle};
   std::atomic<bool> hasMessages_{false};
   std::atomic<bool> behind_{false};
 
