@@ -16,6 +16,7 @@
 #include <algorithm>  // Required for: std::clamp()
 #include <cmath>      // Required for: std::fabs()
 
+#include "platform/core/ChunkedVector.h"
 #include "platform/physics/SpatialGrid.h"
 
 namespace mv {
@@ -127,6 +128,7 @@ enum class State : uint8_t { Free, Active, Parked, Disabled };
 
 struct Slot {
   b2Body* body = nullptr;  // only while Active
+  uint32_t index = 0;      // its own place in the slots
   uint32_t generation = 1;
   State state = State::Free;
   BodyType type = BodyType::Static;
@@ -176,7 +178,8 @@ struct PhysicsWorld::Impl {
 #endif
   BeginQueue listener;
   b2World world;
-  std::vector<Slot> slots;
+  // A track grows all hour: in blocks, so a new body never copies the thousands behind it.
+  ChunkedVector<Slot> slots;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> active;  // slots that own a b2Body
   std::vector<uint32_t> moving;  // the non-static part of `active`
@@ -201,7 +204,7 @@ struct PhysicsWorld::Impl {
     return s.state != State::Free && s.generation == (id >> kIndexBits) ? &s : nullptr;
   }
   const Slot* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
-  uint32_t indexOf(const Slot& s) const { return static_cast<uint32_t>(&s - slots.data()); }
+  uint32_t indexOf(const Slot& s) const { return s.index; }
 
   GridCell cellOf(b2Vec2 p) const { return grid.cellOf(p.x, p.y); }
 
@@ -385,7 +388,7 @@ struct PhysicsWorld::Impl {
       freeSlots.pop_back();
     } else if (slots.size() <= kIndexMask) {
       i = static_cast<uint32_t>(slots.size());
-      slots.emplace_back();
+      slots.emplace_back().index = i;
     } else {
       return kNoBody;
     }

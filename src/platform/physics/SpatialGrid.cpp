@@ -29,7 +29,7 @@ void SpatialGrid::reset(float cellSize) {
   invCellSize_ = 1.0f / cellSize_;
   inner_ = {};
   outer_ = {};
-  for (Entry& e : entries_) e.pos = kNone;
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].pos = kNone;
   buckets_.clear();
   filed_ = 0;
 }

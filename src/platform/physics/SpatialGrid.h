@@ -11,6 +11,8 @@
 #include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
+#include "platform/core/ChunkedVector.h"
+
 namespace mv {
 
 struct GridCell {
@@ -88,7 +90,7 @@ class SpatialGrid {
   float invCellSize_ = 1.0f;
   GridWindow inner_;
   GridWindow outer_;
-  std::vector<Entry> entries_;  // by item
+  ChunkedVector<Entry> entries_;  // by item; in blocks, so filing a new item never copies the rest
   std::unordered_map<uint64_t, std::vector<uint32_t>, KeyHash> buckets_;
   std::size_t filed_ = 0;
 };
