@@ -9,12 +9,19 @@
 // (SpatialGrid), so a focus move costs the cells that entered the window plus the active
 // bodies, never the whole track. Inside the slots everything is in Box2D units; the interface
 // converts.
+//
+// Box2D works in floats, and its tolerances are millimetres (a 5 mm slop, a time-of-impact root
+// found to 1.25 mm). Tens of kilometres out along the track a float resolves only 4 mm, and a
+// near miss of the planet keeps Box2D's time-of-impact search at its full 8,000 iterations
+// (0.14 ms) without ever settling. So Box2D's own zero follows the focus in whole kilometres
+// (b2World::ShiftOrigin): the bodies inside it stay within about 2 km of it, where a float
+// resolves a quarter of a millimetre; the slots keep positions from the track's true origin.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>  // Required for: std::clamp()
-#include <cmath>      // Required for: std::fabs()
+#include <cmath>      // Required for: std::fabs(), std::round()
 
 #include "platform/core/ChunkedVector.h"
 #include "platform/physics/SpatialGrid.h"
@@ -48,6 +55,11 @@ constexpr float kMaxOffset = 1e4f;
 // Length scales beyond these would push sane world positions out of float range in Box2D.
 constexpr float kMinUnitsPerMeter = 1e-3f;
 constexpr float kMaxUnitsPerMeter = 1e3f;
+
+// Box2D's zero moves to the focus, in steps of this many metres (a power of two, so moving it
+// is exact for every body near it), once the focus is farther than kOriginReach from it.
+constexpr float kOriginStep = 1024.0f;
+constexpr float kOriginReach = 2048.0f;
 
 constexpr float kCellsPerRadius = 2.0f;   // cell size = radius / 2
 constexpr float kMinFocusRadius = 0.01f;  // Box2D metres; keeps cells well above zero size
@@ -173,6 +185,7 @@ struct PhysicsWorld::Impl {
 
   float scale;  // world units per Box2D metre
   float invScale;
+  b2Vec2 origin{0.0f, 0.0f};  // where Box2D's zero lies, in metres from the track's origin
 #ifdef __EMSCRIPTEN__
   ShapeData shapeData;  // before the listener, which reads it
 #endif
@@ -193,6 +206,10 @@ struct PhysicsWorld::Impl {
   // ---- conversions --------------------------------------------------------------------------
   b2Vec2 toB2(Vec2 v) const { return {v.x * invScale, v.y * invScale}; }
   Vec2 fromB2(b2Vec2 v) const { return {v.x * scale, v.y * scale}; }
+  // Between a position in Box2D (from its moved zero) and one from the track's origin.
+  b2Vec2 intoBox2D(b2Vec2 p) const { return p - origin; }
+  b2Vec2 outOfBox2D(b2Vec2 p) const { return p + origin; }
+  b2Vec2 poseOf(const b2Body* b) const { return outOfBox2D(b->GetPosition()); }
 
   BodyId idOf(uint32_t index) const { return (slots[index].generation << kIndexBits) | index; }
 
@@ -257,7 +274,7 @@ struct PhysicsWorld::Impl {
     if (s.state == State::Parked) parkEvents.push_back({s.userData, false});
     b2BodyDef d;
     d.type = mv::toB2(s.type);
-    d.position = s.position;
+    d.position = intoBox2D(s.position);
     d.angle = s.angle;
     d.linearVelocity = s.velocity;
     d.angularVelocity = s.angularVelocity;
@@ -281,7 +298,7 @@ struct PhysicsWorld::Impl {
   void dematerialise(uint32_t i) {
     Slot& s = slots[i];
     b2Body* b = s.body;
-    s.position = b->GetPosition();
+    s.position = poseOf(b);
     s.angle = b->GetAngle();
     s.velocity = b->GetLinearVelocity();
     s.angularVelocity = b->GetAngularVelocity();
@@ -337,7 +354,7 @@ struct PhysicsWorld::Impl {
     for (uint32_t i = 0; i < slots.size(); ++i) {
       Slot& s = slots[i];
       if (s.state == State::Active) {
-        s.cell = cellOf(s.body->GetPosition());
+        s.cell = cellOf(poseOf(s.body));
       } else if (s.state == State::Parked) {
         place(i);
       }
@@ -345,15 +362,27 @@ struct PhysicsWorld::Impl {
     parkOutside(grid.outer());
   }
 
+  // Moves Box2D's zero near the focus once the focus is far from it (see the top of the file).
+  void followWithOrigin(b2Vec2 focus) {
+    if (std::fabs(focus.x - origin.x) <= kOriginReach && std::fabs(focus.y - origin.y) <= kOriginReach) return;
+    const b2Vec2 next(kOriginStep * std::round(focus.x / kOriginStep), kOriginStep * std::round(focus.y / kOriginStep));
+    world.ShiftOrigin(next - origin);
+    origin = next;
+  }
+
+  // The zero moves after the far bodies have left Box2D and before the near ones come in, so
+  // only bodies near both the old zero and the new one are ever shifted (exactly).
   void setFocus(b2Vec2 focus, float radius) {
     const float cells = focused ? radius / grid.cellSize() : 0.0f;
     if (cells < kMinCellsPerRadius || cells > kMaxCellsPerRadius) {
       regrid(focus, radius);
+      followWithOrigin(focus);
       return;
     }
     woken.clear();
     if (!grid.moveFocus(focus.x, focus.y, radius, woken)) return;
     parkOutside(grid.outer());
+    followWithOrigin(focus);
     for (uint32_t i : woken) materialise(i);
   }
 
@@ -367,7 +396,7 @@ struct PhysicsWorld::Impl {
       Slot& s = slots[i];
       const b2Body* b = s.body;
       if (!b->IsAwake()) continue;
-      const b2Vec2 p = b->GetPosition();
+      const b2Vec2 p = poseOf(b);
       moved.push_back({idOf(i), s.userData, fromB2(p), b->GetAngle()});
       if (focused) {
         s.cell = cellOf(p);
@@ -483,7 +512,7 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angle) {
   const bool moves = s->type != BodyType::Static;
   switch (s->state) {
     case State::Active:
-      s->body->SetTransform(p, angle);
+      s->body->SetTransform(impl_->intoBox2D(p), angle);
       if (moves) s->body->SetAwake(true);
       if (impl_->focused) {
         s->cell = impl_->cellOf(p);
@@ -509,7 +538,7 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angle) {
 Vec2 PhysicsWorld::position(BodyId id) const {
   const Slot* s = impl_->find(id);
   if (!s) return {};
-  return impl_->fromB2(s->body ? s->body->GetPosition() : s->position);
+  return impl_->fromB2(s->body ? impl_->poseOf(s->body) : s->position);
 }
 
 float PhysicsWorld::angle(BodyId id) const {
