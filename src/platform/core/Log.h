@@ -10,6 +10,8 @@
 #include <unordered_set>  // Required for: std::unordered_set
 #include <vector>         // Required for: std::vector
 
+#include "platform/core/GrowingMap.h"
+
 namespace mv {
 
 class Log {
@@ -43,6 +45,7 @@ class Log {
   void setEcho(bool echo) { echo_ = echo; }
 
  private:
+  struct Seen {};
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -51,7 +54,8 @@ class Log {
   std::size_t head_ = 0;        // next slot to write
   std::size_t sinceDrain_ = 0;  // lines written since the last drain
   std::size_t total_ = 0;
-  std::unordered_set<std::string, Hash, std::equal_to<>> seenSinceDrain_;
+  // grows by a line at a time for hours (a value logged each frame) and never rehashes it all at once
+  GrowingMap<std::string, Seen, Hash> seenSinceDrain_;
   std::unordered_set<std::string, Hash, std::equal_to<>> warnedSites_;
   std::FILE* file_ = nullptr;
   bool echo_ = false;

@@ -8,10 +8,10 @@
 
 #include <cstddef>        // Required for: std::size_t
 #include <cstdint>        // Required for: int32_t, uint32_t, uint64_t
-#include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
 
 #include "platform/core/ChunkedVector.h"
+#include "platform/core/GrowingMap.h"
 
 namespace mv {
 
@@ -91,7 +91,8 @@ class SpatialGrid {
   GridWindow inner_;
   GridWindow outer_;
   ChunkedVector<Entry> entries_;  // by item; in blocks, so filing a new item never copies the rest
-  std::unordered_map<uint64_t, std::vector<uint32_t>, KeyHash> buckets_;
+  // grows with the track, a cell at a time, and never rehashes it all inside one frame
+  GrowingMap<uint64_t, std::vector<uint32_t>, KeyHash> buckets_;
   std::size_t filed_ = 0;
 };
 
