@@ -1,10 +1,13 @@
-// ChunkedVector.h — a growing array whose elements never move: storage in fixed blocks of
-// 2^BlockBits elements, a new block added when the last one is full. A table that grows all
-// hour (object slots, body slots) then costs one block's allocation now and then instead of a
-// doubling that copies everything it holds inside one frame; only the list of block pointers
-// doubles, a pointer per block. An element's address stays the same until it is popped.
+// ChunkedVector.h — a growing array whose elements never move: storage in blocks, the first of
+// 2^FirstBits elements and each next one twice the last, a new block added when the last one is
+// full. A table that grows all hour (object slots, body slots, the lists of objects by name or
+// type) then costs a block's allocation now and then, its pages touched only as it fills,
+// instead of a doubling that copies everything it holds inside one frame. A small list stays
+// small (its first block), and there are never more than a few dozen blocks. An element's
+// address stays the same until it is popped.
 #pragma once
 
+#include <bit>      // Required for: std::bit_width()
 #include <cstddef>  // Required for: std::size_t
 #include <memory>   // Required for: std::unique_ptr
 #include <new>      // Required for: placement new
@@ -13,11 +16,9 @@
 
 namespace mv {
 
-template <class T, unsigned BlockBits = 10>
+template <class T, unsigned FirstBits = 3>
 class ChunkedVector {
  public:
-  static constexpr std::size_t kBlock = std::size_t{1} << BlockBits;
-
   ChunkedVector() = default;
   ~ChunkedVector() { clear(); }
   ChunkedVector(const ChunkedVector&) = delete;
@@ -33,7 +34,11 @@ class ChunkedVector {
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Storage[]>(kBlock));  // pages touched as used
+    if (size_ == capacity_) {
+      const std::size_t block = std::size_t{1} << (FirstBits + blocks_.size());
+      blocks_.push_back(std::make_unique_for_overwrite<Storage[]>(block));  // pages touched as used
+      capacity_ += block;
+    }
     T* p = ::new (static_cast<void*>(slot(size_))) T(std::forward<Args>(args)...);
     ++size_;
     return *p;
@@ -60,12 +65,17 @@ class ChunkedVector {
   struct alignas(T) Storage {
     unsigned char bytes[sizeof(T)];
   };
+  // Block k starts at element 2^(F+k) - 2^F: counting from 2^F, the top bit names the block.
   T* slot(std::size_t i) const {
-    return std::launder(reinterpret_cast<T*>(blocks_[i >> BlockBits][i & (kBlock - 1)].bytes));
+    const std::size_t j = i + (std::size_t{1} << FirstBits);
+    const unsigned top = static_cast<unsigned>(std::bit_width(j)) - 1;
+    Storage* block = blocks_[top - FirstBits].get();
+    return std::launder(reinterpret_cast<T*>(block[j - (std::size_t{1} << top)].bytes));
   }
 
   std::vector<std::unique_ptr<Storage[]>> blocks_;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace mv

@@ -28,6 +28,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/LookupCache.h"
+#include "platform/core/ObjectList.h"
 #include "platform/core/ObjectTable.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -105,7 +106,7 @@ class World {
     return o ? o->getComponent<T>() : nullptr;
   }
   /// The live objects carrying a component of exactly this type, in creation order (no copy).
-  const std::vector<GameObject*>& objectsOfType(const TypeInfo* type) const;
+  const ObjectList& objectsOfType(const TypeInfo* type) const;
   /// Every live object, in creation order.
   std::vector<GameObject*> liveObjects() const;
   std::size_t liveObjectCount() const { return table_.liveCount(); }
@@ -234,7 +235,7 @@ class World {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
+  using Bucket = ObjectList;  // by creation sequence
   using NameIndex = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
@@ -262,8 +263,6 @@ class World {
   void applyParkEvents();
   static void insertByCreation(std::vector<Component*>& list, Component* c);
 
-  static void insertSorted(Bucket& b, GameObject* o);
-  static void eraseFrom(Bucket& b, GameObject* o);
   static GameObject* front(const NameIndex& idx, LookupCache<const NameIndex>& cache, std::string_view key);
 
   Registry& registry_;

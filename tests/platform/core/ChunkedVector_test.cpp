@@ -11,7 +11,7 @@ namespace mv {
 namespace {
 
 TEST(ChunkedVector, ElementsStayWhereTheyAreWhileItGrowsPastManyBlocks) {
-  ChunkedVector<std::string, 2> v;  // blocks of four, so 1000 elements cross 250 of them
+  ChunkedVector<std::string, 2> v;  // blocks of 4, 8, 16...: 1000 elements fill eight of them
   std::vector<const std::string*> where;
   for (int i = 0; i < 1000; ++i) where.push_back(&v.emplace_back("item " + std::to_string(i)));
   ASSERT_EQ(v.size(), 1000u);
