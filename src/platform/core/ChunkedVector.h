@@ -7,12 +7,13 @@
 // address stays the same until it is popped.
 #pragma once
 
-#include <bit>      // Required for: std::bit_width()
-#include <cstddef>  // Required for: std::size_t
-#include <memory>   // Required for: std::unique_ptr
-#include <new>      // Required for: placement new
-#include <utility>  // Required for: std::forward(), std::move()
-#include <vector>   // Required for: std::vector
+#include <bit>          // Required for: std::bit_width()
+#include <cstddef>      // Required for: std::size_t
+#include <memory>       // Required for: std::unique_ptr
+#include <new>          // Required for: placement new, std::launder()
+#include <type_traits>  // Required for: std::is_trivially_destructible_v
+#include <utility>      // Required for: std::forward(), std::move()
+#include <vector>       // Required for: std::vector
 
 namespace mv {
 
@@ -52,7 +53,11 @@ class ChunkedVector {
   }
   /// Shrinks to n elements (n <= size()); the blocks stay for the next growth.
   void truncate(std::size_t n) {
-    while (size_ > n) pop_back();
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      if (n < size_) size_ = n;
+    } else {
+      while (size_ > n) pop_back();
+    }
   }
   /// Grows with default-made elements or shrinks to n.
   void resize(std::size_t n) {

@@ -284,7 +284,7 @@ class World {
   // Creation order, as handles: the dead read as empty and leave it a slice at a time once they
   // are half of it (orderRead_..orderWrite_ is the gap of a compaction under way), so neither
   // freeing the dead nor tidying the list ever costs one frame the whole track.
-  std::vector<ObjectId> order_;
+  ChunkedVector<ObjectId> order_;  // in blocks: a new object never copies the handles of the track behind
   std::size_t deadInOrder_ = 0;
   std::size_t orderRead_ = 0, orderWrite_ = 0;
   bool compacting_ = false;
