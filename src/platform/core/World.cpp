@@ -3,6 +3,7 @@
 
 #include <algorithm>  // Required for: std::lower_bound(), std::min()
 #include <atomic>     // Required for: std::atomic
+#include <cstdlib>    // Required for: std::malloc(), std::free()
 
 #include "platform/core/Camera.h"
 #include "platform/notify/Notifications.h"
@@ -16,6 +17,15 @@ namespace {
 // tidied: a few microseconds a frame at most, whatever lies behind on the track.
 constexpr std::size_t kFreedPerFrame = 64;
 constexpr std::size_t kCompactedPerFrame = 4096;
+
+// glibc keeps small freed blocks on "fast" lists and merges them only when a block larger than
+// its caches is next asked for, then all of them: after a graveyard freed over a hundred frames,
+// 5,000 blocks in one frame (0.15 ms). Asking for one such block right after each frame's share
+// of the dead merges just that share (about 300 blocks). Elsewhere it is a malloc and a free.
+void settleFreedMemory() {
+  void* volatile block = std::malloc(2048);  // volatile: the pair must not be optimised away
+  std::free(block);
+}
 
 }  // namespace
 
@@ -369,10 +379,12 @@ void World::tidyAfterDeaths(std::size_t freeAtMost, std::size_t compactAtMost) {
     freeing_.insert(freeing_.end(), graveyard_.begin(), graveyard_.end());
     graveyard_.clear();
   }
-  for (std::size_t n = 0; n < freeAtMost && !freeing_.empty(); ++n) {
+  std::size_t freed = 0;
+  for (; freed < freeAtMost && !freeing_.empty(); ++freed) {
     table_.release(freeing_.back()->id_);
     freeing_.pop_back();
   }
+  if (freed > 0) settleFreedMemory();
   // The creation order: its dead handles cost eight bytes each, so they leave once they are
   // half of it, a slice a frame, the live ones keeping their order.
   if (!compacting_) {
