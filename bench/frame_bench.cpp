@@ -12,6 +12,7 @@
 #include <unistd.h>    // Required for: fork(), _exit()
 #include <vector>     // Required for: std::vector
 
+#include "EndlessRun.h"
 #include "app/Game.h"
 #include "platform/core/Camera.h"
 #include "platform/render/Canvas.h"
@@ -24,23 +25,8 @@
 namespace {
 
 using namespace mv;
-
-constexpr Nanos kFrame = kNanosPerSecond / 60;
-
-/// A game in "EndlessSpace" that has already flown `minutes` of game time.
-std::unique_ptr<Game> flown(int minutes) {
-  GameOptions o;
-  o.assets = MORVALON_BENCH_ASSETS;
-  auto g = std::make_unique<Game>(o);
-  std::string err;
-  if (!g->boot("EndlessSpace", err)) return nullptr;
-  // Invulnerable, as in a soak: the hazards break instead of ending the run. The loadout places
-  // the planet in the first frame.
-  g->world().frame(kFrame);
-  if (GameObject* planet = g->world().findWithTag("Spieler")) planet->setTag("GodSpieler");
-  for (long long i = 0; i < 60LL * 60 * minutes; ++i) g->world().frame(kFrame);
-  return g;
-}
+using mv::bench::flown;
+using mv::bench::kFrame;
 
 // The next 100 s of game time after `minutes` of flight. With steady:1 the speed ramp is stopped
 // and the planet put back to its start speed first, so the two points differ only in how much

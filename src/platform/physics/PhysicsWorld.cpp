@@ -693,4 +693,37 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->living; }
 
 std::size_t PhysicsWorld::activeBodyCount() const { return impl_->active.size(); }
 
+std::vector<BodyState> PhysicsWorld::activeBodies() const {
+  const Impl& w = *impl_;
+  std::vector<BodyState> out;
+  out.reserve(w.active.size());
+  for (const uint32_t i : w.active) {
+    const Slot& s = w.slots[i];
+    const b2Body* b = s.body;
+    BodyState st;
+    st.def.type = s.type;
+    st.def.position = w.fromB2(w.poseOf(b));
+    st.def.angle = b->GetAngle();
+    st.def.velocity = w.fromB2(b->GetLinearVelocity());
+    st.def.angularVelocity = b->GetAngularVelocity();
+    st.def.gravityScale = b->GetGravityScale();
+    st.def.linearDamping = b->GetLinearDamping();
+    st.def.angularDamping = b->GetAngularDamping();
+    st.def.fixedRotation = b->IsFixedRotation();
+    st.def.bullet = b->IsBullet();
+    st.def.allowSleep = b->IsSleepingAllowed();
+    st.def.userData = s.userData;
+    st.awake = b->IsAwake();
+    for (ShapeDef shape : s.shapes) {  // the slot keeps them in Box2D units
+      shape.offset = w.fromB2(b2Vec2(shape.offset.x, shape.offset.y));
+      shape.radius *= w.scale;
+      shape.size = w.fromB2(b2Vec2(shape.size.x, shape.size.y));
+      shape.density *= w.invScale * w.invScale;
+      st.shapes.push_back(shape);
+    }
+    out.push_back(std::move(st));
+  }
+  return out;
+}
+
 }  // namespace mv
