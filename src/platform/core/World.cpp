@@ -97,8 +97,11 @@ void World::frame(Nanos realDelta) {
 }
 
 void World::runStarts() {
-  // Index loop: a start() may create objects, whose starts then run in this same pass.
-  std::vector<Component*> waiting;
+  // Index loop: a start() may create objects, whose starts then run in this same pass. The
+  // components of hidden objects wait in a list kept from frame to frame (a run's screens
+  // keep some waiting all run long), so the pass allocates nothing.
+  std::vector<Component*>& waiting = startWaiting_;
+  waiting.clear();
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     GameObject& o = *c->owner_;

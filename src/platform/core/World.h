@@ -294,6 +294,7 @@ class World {
   std::unordered_map<const TypeInfo*, Bucket> byType_;
 
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startWaiting_;  // runStarts' scratch, swapped with pendingStart_
   std::vector<Component*> updateList_, fixedList_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed
