@@ -727,3 +727,20 @@ std::vector<BodyState> PhysicsWorld::activeBodies() const {
 }
 
 }  // namespace mv
+
+// ---- Box2D's profiling timer, made to measure nothing ------------------------------------------
+//
+// Box2D 2.4 times every phase of its step for b2World::GetProfile(): about 28 b2Timer calls a
+// step, each a gettimeofday(), which on this machine is over half of what a step of the track
+// costs (0.83 µs of 1.3). The game never reads the profile, and Debian's libbox2d is built with
+// the timer in and no switch to leave it out. The timer's three members are exported functions
+// of the shared library, which Box2D's own code calls through the dynamic linker; defined here,
+// in this file (always linked: the world needs it), they are the program's own, and the dynamic
+// linker binds Box2D's calls to the program's definitions first, as for any symbol a program
+// defines itself. Nothing of Box2D is copied or changed; GetProfile() reads zeros. The browser
+// build links Box2D statically from its sources and keeps Box2D's own timer.
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif
