@@ -1,7 +1,8 @@
 // bare_step_bench.cpp — what a headless frame of the endless run costs against Box2D alone
 // stepping the same world. Every game second the game's bodies inside Box2D (poses, velocities,
 // sleep, shapes) are made again in a plain b2World, which then steps that second alone with the
-// game's step; the ratio is the frames' time over the bare steps' time for the same game time.
+// game's step; `ratio` is a frame's time over a bare step's, `ratio_per_game_s` the frames' time
+// over the bare steps' for the same game time (a second is 60 frames and 50 steps).
 // Everything the ratio holds above 1 is the engine and the game: components, transforms,
 // parking, contacts handed on, the debug log, the save store.
 #include <benchmark/benchmark.h>
@@ -101,7 +102,9 @@ void BM_FrameAgainstBareStep(benchmark::State& state) {
   const double rounds = static_cast<double>(state.iterations());
   state.counters["frame_us"] = frameNs / rounds / kFramesPerRound / 1000.0;
   state.counters["bare_step_us"] = stepNs / rounds / kStepsPerRound / 1000.0;
-  state.counters["ratio"] = frameNs / stepNs;  // the same game time both ways
+  // A frame against a step, and the same game time both ways (60 frames, 50 steps a second).
+  state.counters["ratio"] = (frameNs / kFramesPerRound) / (stepNs / kStepsPerRound);
+  state.counters["ratio_per_game_s"] = frameNs / stepNs;
   state.counters["bodies"] = static_cast<double>(bodies) / rounds;
 }
 BENCHMARK(BM_FrameAgainstBareStep)->ArgName("minutes")->Arg(1)->Arg(60)->Iterations(100)->Unit(benchmark::kMillisecond);
