@@ -37,7 +37,7 @@ class ChunkedVector {
   T& emplace_back(Args&&... args) {
     if (size_ == capacity_) {
       const std::size_t block = std::size_t{1} << (FirstBits + blocks_.size());
-      blocks_.push_back(std::make_unique_for_overwrite<Storage[]>(block));  // pages touched as used
+      blocks_.push_back(std::unique_ptr<Storage[]>(new Storage[block]));  // left as it is: pages touched as used
       capacity_ += block;
     }
     T* p = ::new (static_cast<void*>(slot(size_))) T(std::forward<Args>(args)...);
