@@ -5,8 +5,14 @@
 
 #include <algorithm>  // Required for: std::nth_element()
 #include <chrono>     // Required for: std::chrono::steady_clock
+#include <cstdio>     // Required for: std::fprintf()
+#include <cstdlib>    // Required for: std::getenv()
+#include <sys/mman.h>  // Required for: mmap(), munmap()
+#include <sys/wait.h>  // Required for: waitpid()
+#include <unistd.h>    // Required for: fork(), _exit()
 #include <vector>     // Required for: std::vector
 
+#include "EndlessRun.h"
 #include "app/Game.h"
 #include "platform/core/Camera.h"
 #include "platform/render/Canvas.h"
@@ -19,23 +25,8 @@
 namespace {
 
 using namespace mv;
-
-constexpr Nanos kFrame = kNanosPerSecond / 60;
-
-/// A game in "EndlessSpace" that has already flown `minutes` of game time.
-std::unique_ptr<Game> flown(int minutes) {
-  GameOptions o;
-  o.assets = MORVALON_BENCH_ASSETS;
-  auto g = std::make_unique<Game>(o);
-  std::string err;
-  if (!g->boot("EndlessSpace", err)) return nullptr;
-  // Invulnerable, as in a soak: the hazards break instead of ending the run. The loadout places
-  // the planet in the first frame.
-  g->world().frame(kFrame);
-  if (GameObject* planet = g->world().findWithTag("Spieler")) planet->setTag("GodSpieler");
-  for (long long i = 0; i < 60LL * 60 * minutes; ++i) g->world().frame(kFrame);
-  return g;
-}
+using mv::bench::flown;
+using mv::bench::kFrame;
 
 // The next 100 s of game time after `minutes` of flight. With steady:1 the speed ramp is stopped
 // and the planet put back to its start speed first, so the two points differ only in how much
@@ -104,6 +95,66 @@ void BM_EndlessHourWorstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EndlessHourWorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same hour flown three times, each in a process of its own (a fresh heap, as a player's
+// game has), each frame's fastest of the three kept: a frame the machine happened to slow
+// (another process, the scheduler) is fast in some pass, so what stays over 0.1 ms is the
+// frame's own work, the same frames each run. MORVALON_SLOW_FRAMES=1 lists them on standard
+// error (frame, minute, frame of the minute, microseconds) to look them up in a profile.
+void BM_EndlessHourSlowFrames(benchmark::State& state) {
+  constexpr long long kFrames = 60LL * 60 * 60;
+  constexpr int kPasses = 3;
+  const std::size_t bytes = sizeof(float) * kFrames;
+  for (auto _ : state) {
+    void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+      state.SkipWithError("cannot map the frame times");
+      return;
+    }
+    auto* times = static_cast<float*>(shared);
+    std::vector<float> best(kFrames, 1e30f);
+    for (int pass = 0; pass < kPasses; ++pass) {
+      const pid_t child = fork();
+      if (child == 0) {
+        auto g = flown(0);
+        if (!g) _exit(1);
+        World& w = g->world();
+        for (long long i = 0; i < kFrames; ++i) {
+          const auto t0 = std::chrono::steady_clock::now();
+          w.frame(kFrame);
+          times[i] = std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        }
+        _exit(0);
+      }
+      int status = 0;
+      if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        munmap(shared, bytes);
+        state.SkipWithError("a pass of the hour failed");
+        return;
+      }
+      for (long long i = 0; i < kFrames; ++i) best[i] = std::min(best[i], times[i]);
+    }
+    munmap(shared, bytes);
+    const bool list = std::getenv("MORVALON_SLOW_FRAMES") != nullptr;
+    long long over = 0;
+    float worst = 0;
+    long long worstAt = 0;
+    for (long long i = 0; i < kFrames; ++i) {
+      if (best[i] > worst) {
+        worst = best[i];
+        worstAt = i;
+      }
+      if (best[i] <= 100.0f) continue;
+      ++over;
+      if (list)
+        std::fprintf(stderr, "slow frame %lld (minute %lld, frame %lld): %.1f us\n", i, i / 3600, i % 3600, best[i]);
+    }
+    state.counters["worst_us"] = worst;
+    state.counters["worst_frame"] = static_cast<double>(worstAt);
+    state.counters["frames_over_100us"] = static_cast<double>(over);
+  }
+}
+BENCHMARK(BM_EndlessHourSlowFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
   // Registry, assets, the store and the first scene from cold files, then one frame. With

@@ -52,7 +52,7 @@ void PlayerMove::fixedUpdate() {
 }
 
 void PlayerMove::update() {
-  log(formatFloat(SpeedUp));
+  log(speedLine());
   dirX = world().input().axis(Axis::Touch) * moveSpeed;
   if (Rigidbody2D* body = rb.use()) body->setVelocity({dirX, 0.0f});
   showStock();

@@ -4,6 +4,9 @@
 // its catalogue row names.
 #pragma once
 
+#include <bit>          // Required for: std::bit_cast
+#include <cstdint>      // Required for: uint32_t
+#include <string>       // Required for: std::string
 #include <string_view>  // Required for: std::string_view
 #include <vector>       // Required for: std::vector
 
@@ -67,6 +70,17 @@ class PlayerMove final : public Component {
   };
   const Catalog* catalog_;
   std::vector<StockLabel> stock_;  // per power-up of the catalogue
+  /// The speed as the debug log's line of every frame says it: formatted only when the speed
+  /// changed (once a second at most), the same text every other frame.
+  const std::string& speedLine() {
+    if (speedLine_.empty() || std::bit_cast<uint32_t>(SpeedUp) != speedLineOf_) {
+      speedLine_ = formatFloat(SpeedUp);
+      speedLineOf_ = std::bit_cast<uint32_t>(SpeedUp);
+    }
+    return speedLine_;
+  }
+  std::string speedLine_;
+  uint32_t speedLineOf_ = 0;  // the bits of the speed speedLine_ says (-0 and 0 read apart)
 };
 
 }  // namespace mv

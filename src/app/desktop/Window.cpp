@@ -366,7 +366,7 @@ struct GameWindow::Impl {
   /// An entry that has just come on screen (its panel opened) takes the keyboard: typing goes
   /// straight in, and the keys' focus walks on from it.
   void typeIntoNewEntry() {
-    const std::vector<GameObject*>& entries = world().objectsOfType(world().registry().find<TextInput>());
+    const ObjectList& entries = world().objectsOfType(world().registry().find<TextInput>());
     entriesNow_.clear();
     for (GameObject* o : entries)
       if (!o->destroyed() && o->activeInHierarchy()) entriesNow_.push_back(o->id());

@@ -26,9 +26,7 @@ void Log::write(std::string_view line) {
   head_ = (head_ + 1) % ring_.size();
   ++sinceDrain_;
   ++total_;
-  if (seenSinceDrain_.size() < kMaxDistinctLines && !seenSinceDrain_.contains(line)) {
-    seenSinceDrain_.emplace(line);
-  }
+  if (seenSinceDrain_.size() < kMaxDistinctLines) seenSinceDrain_.insert(line);
   if (file_) {
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);

@@ -10,6 +10,7 @@
 #include <vector>         // Required for: std::vector
 
 #include "platform/base/KeyHash.h"
+#include "platform/base/GrowingMap.h"
 
 namespace mv {
 
@@ -48,11 +49,13 @@ class Log {
   void setEcho(bool echo) { echo_ = echo; }
 
  private:
+  struct Seen {};
   std::vector<std::string> ring_;
   std::size_t head_ = 0;        // next slot to write
   std::size_t sinceDrain_ = 0;  // lines written since the last drain
   std::size_t total_ = 0;
-  KeySet seenSinceDrain_;
+  // grows by a line at a time for hours (a value logged each frame) and never rehashes it all at once
+  GrowingMap<std::string, Seen, KeyHash> seenSinceDrain_;
   KeySet warnedSites_;
   std::FILE* file_ = nullptr;
   bool echo_ = false;

@@ -12,7 +12,7 @@ ObjectId ObjectTable::add(std::unique_ptr<GameObject> obj) {
     free_.pop_back();
   } else {
     slot = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({});
+    slots_.emplace_back();
   }
   Slot& s = slots_[slot];
   s.live = obj.get();

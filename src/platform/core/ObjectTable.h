@@ -8,6 +8,8 @@
 #include <memory>   // Required for: std::unique_ptr
 #include <vector>   // Required for: std::vector
 
+#include "platform/base/ChunkedVector.h"
+
 namespace mv {
 
 class GameObject;
@@ -24,7 +26,7 @@ struct ObjectId {
 
 class ObjectTable {
  public:
-  ObjectTable() { slots_.push_back({}); }  // slot 0 stays empty
+  ObjectTable() { slots_.emplace_back(); }  // slot 0 stays empty
 
   /// The live object behind `id`, or nullptr once it is destroyed (or pending destruction).
   GameObject* get(ObjectId id) const {
@@ -47,7 +49,7 @@ class ObjectTable {
     GameObject* live = nullptr;  // null once retired
     uint32_t gen = 1;
   };
-  std::vector<Slot> slots_;
+  ChunkedVector<Slot> slots_;  // in blocks: a new object never copies the slots of the track behind
   std::vector<uint32_t> free_;
   std::size_t live_ = 0;
 };

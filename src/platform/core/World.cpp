@@ -3,6 +3,7 @@
 
 #include <algorithm>  // Required for: std::lower_bound(), std::min()
 #include <atomic>     // Required for: std::atomic
+#include <cstdlib>    // Required for: std::malloc(), std::free()
 
 #include "platform/core/Camera.h"
 
@@ -13,6 +14,15 @@ namespace {
 // tidied: a few microseconds a frame at most, whatever lies behind on the track.
 constexpr std::size_t kFreedPerFrame = 64;
 constexpr std::size_t kCompactedPerFrame = 4096;
+
+// glibc keeps small freed blocks on "fast" lists and merges them only when a block larger than
+// its caches is next asked for, then all of them: after a graveyard freed over a hundred frames,
+// 5,000 blocks in one frame (0.15 ms). Asking for one such block right after each frame's share
+// of the dead merges just that share (about 300 blocks). Elsewhere it is a malloc and a free.
+void settleFreedMemory() {
+  void* volatile block = std::malloc(2048);  // volatile: the pair must not be optimised away
+  std::free(block);
+}
 
 }  // namespace
 
@@ -85,8 +95,11 @@ void World::frame(Nanos realDelta) {
 }
 
 void World::runStarts() {
-  // Index loop: a start() may create objects, whose starts then run in this same pass.
-  std::vector<Component*> waiting;
+  // Index loop: a start() may create objects, whose starts then run in this same pass. The
+  // components of hidden objects wait in a list kept from frame to frame (a run's screens
+  // keep some waiting all run long), so the pass allocates nothing.
+  std::vector<Component*>& waiting = startWaiting_;
+  waiting.clear();
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     GameObject& o = *c->owner_;
@@ -252,22 +265,6 @@ void World::endOfFrame() {
 
 // ---- objects --------------------------------------------------------------------------------
 
-void World::insertSorted(Bucket& b, GameObject* o) {
-  if (b.empty() || b.back()->seq_ < o->seq_) {
-    b.push_back(o);
-    return;
-  }
-  auto it = std::lower_bound(b.begin(), b.end(), o,
-                             [](const GameObject* x, const GameObject* y) { return x->seq_ < y->seq_; });
-  b.insert(it, o);
-}
-
-void World::eraseFrom(Bucket& b, GameObject* o) {
-  auto it = std::lower_bound(b.begin(), b.end(), o,
-                             [](const GameObject* x, const GameObject* y) { return x->seq_ < y->seq_; });
-  if (it != b.end() && *it == o) b.erase(it);
-}
-
 GameObject* World::front(const NameIndex& idx, LookupCache<const NameIndex>& cache, std::string_view key) {
   const auto* node = cache.find(idx, key);
   return (!node || node->second.empty()) ? nullptr : node->second.front();
@@ -278,8 +275,8 @@ GameObject& World::makeObject(std::string name, GameObject* parent) {
   GameObject* o = owned.get();
   o->id_ = table_.add(std::move(owned));
   order_.push_back(o->id_);
-  insertSorted(byName_[o->name_], o);
-  insertSorted(byTag_[o->tag_], o);
+  byName_[o->name_].insert(o);
+  byTag_[o->tag_].insert(o);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -295,7 +292,7 @@ Component& World::makeComponent(GameObject& obj, const TypeInfo& type) {
   c->type_ = &type;
   Component& ref = *c;
   obj.components_.push_back(std::move(c));
-  if (first) insertSorted(byType_[&type], &obj);
+  if (first) byType_[&type].insert(&obj);
   return ref;
 }
 
@@ -339,10 +336,10 @@ void World::markDestroyed(GameObject& o) {
   o.destroyed_ = true;
   table_.retire(o.id_);
   if (!bulkDestroy_) {
-    eraseFrom(byName_[o.name_], &o);
-    eraseFrom(byTag_[o.tag_], &o);
+    byName_[o.name_].erase(&o);
+    byTag_[o.tag_].erase(&o);
     for (auto& c : o.components_)
-      if (o.getComponent(c->type_) == c.get()) eraseFrom(byType_[c->type_], &o);
+      if (o.getComponent(c->type_) == c.get()) byType_[c->type_].erase(&o);
   }
   if (o.body_) {
     physics_->destroyBody(o.body_);
@@ -385,10 +382,12 @@ void World::tidyAfterDeaths(std::size_t freeAtMost, std::size_t compactAtMost) {
     freeing_.insert(freeing_.end(), graveyard_.begin(), graveyard_.end());
     graveyard_.clear();
   }
-  for (std::size_t n = 0; n < freeAtMost && !freeing_.empty(); ++n) {
+  std::size_t freed = 0;
+  for (; freed < freeAtMost && !freeing_.empty(); ++freed) {
     table_.release(freeing_.back()->id_);
     freeing_.pop_back();
   }
+  if (freed > 0) settleFreedMemory();
   // The creation order: its dead handles cost eight bytes each, so they leave once they are
   // half of it, a slice a frame, the live ones keeping their order.
   if (!compacting_) {
@@ -424,8 +423,8 @@ GameObject* World::findOfType(const TypeInfo* type) const {
   return (it == byType_.end() || it->second.empty()) ? nullptr : it->second.front();
 }
 
-const std::vector<GameObject*>& World::objectsOfType(const TypeInfo* type) const {
-  static const std::vector<GameObject*> none;
+const ObjectList& World::objectsOfType(const TypeInfo* type) const {
+  static const ObjectList none;
   auto it = byType_.find(type);
   return it == byType_.end() ? none : it->second;
 }
@@ -438,13 +437,13 @@ std::vector<GameObject*> World::liveObjects() const {
 }
 
 void World::onRenamed(GameObject& o, const std::string& oldName) {
-  eraseFrom(byName_[oldName], &o);
-  insertSorted(byName_[o.name_], &o);
+  byName_[oldName].erase(&o);
+  byName_[o.name_].insert(&o);
 }
 
 void World::onRetagged(GameObject& o, const std::string& oldTag) {
-  eraseFrom(byTag_[oldTag], &o);
-  insertSorted(byTag_[o.tag_], &o);
+  byTag_[oldTag].erase(&o);
+  byTag_[o.tag_].insert(&o);
 }
 
 void World::onActiveChanged(GameObject& o) {
@@ -527,7 +526,7 @@ void World::unloadScene() {
   // One pass over the indices instead of one erase per object.
   auto prune = [](auto& index) {
     for (auto it = index.begin(); it != index.end();) {
-      std::erase_if(it->second, [](const GameObject* o) { return o->destroyed_; });
+      it->second.eraseIf([](const GameObject* o) { return o->destroyed_; });
       it = it->second.empty() ? index.erase(it) : std::next(it);
     }
   };

@@ -31,6 +31,7 @@
 #include "platform/core/Cue.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectList.h"
 #include "platform/core/ObjectTable.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -114,7 +115,7 @@ class World {
     return o ? o->getComponent<T>() : nullptr;
   }
   /// The live objects carrying a component of exactly this type, in creation order (no copy).
-  const std::vector<GameObject*>& objectsOfType(const TypeInfo* type) const;
+  const ObjectList& objectsOfType(const TypeInfo* type) const;
   /// Every live object, in creation order.
   std::vector<GameObject*> liveObjects() const;
   std::size_t liveObjectCount() const { return table_.liveCount(); }
@@ -269,7 +270,7 @@ class World {
   /// The slots behind every Ref into this world.
   const ObjectTable& table() const { return table_; }
 
-  using Bucket = std::vector<GameObject*>;  // sorted by creation sequence
+  using Bucket = ObjectList;  // by creation sequence
   using NameIndex = KeyMap<Bucket>;
   struct Built;  // an object tree being built from descriptions
   GameObject& makeObject(std::string name, GameObject* parent);
@@ -297,8 +298,6 @@ class World {
   void applyParkEvents();
   static void insertByCreation(std::vector<Component*>& list, Component* c);
 
-  static void insertSorted(Bucket& b, GameObject* o);
-  static void eraseFrom(Bucket& b, GameObject* o);
   static GameObject* front(const NameIndex& idx, LookupCache<const NameIndex>& cache, std::string_view key);
 
   Registry& registry_;
@@ -321,7 +320,7 @@ class World {
   // Creation order, as handles: the dead read as empty and leave it a slice at a time once they
   // are half of it (orderRead_..orderWrite_ is the gap of a compaction under way), so neither
   // freeing the dead nor tidying the list ever costs one frame the whole track.
-  std::vector<ObjectId> order_;
+  ChunkedVector<ObjectId> order_;  // in blocks: a new object never copies the handles of the track behind
   std::size_t deadInOrder_ = 0;
   std::size_t orderRead_ = 0, orderWrite_ = 0;
   bool compacting_ = false;
@@ -331,6 +330,7 @@ class World {
   std::unordered_map<const TypeInfo*, Bucket> byType_;
 
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startWaiting_;  // runStarts' scratch, swapped with pendingStart_
   std::vector<Component*> updateList_, fixedList_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed

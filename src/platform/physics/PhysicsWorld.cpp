@@ -9,13 +9,21 @@
 // (SpatialGrid), so a focus move costs the cells that entered the window plus the active
 // bodies, never the whole track. Inside the slots everything is in Box2D units; the interface
 // converts.
+//
+// Box2D works in floats, and its tolerances are millimetres (a 5 mm slop, a time-of-impact root
+// found to 1.25 mm). Tens of kilometres out along the track a float resolves only 4 mm, and a
+// near miss of the planet keeps Box2D's time-of-impact search at its full 8,000 iterations
+// (0.14 ms) without ever settling. So Box2D's own zero follows the focus in whole kilometres
+// (b2World::ShiftOrigin): the bodies inside it stay within about 2 km of it, where a float
+// resolves a quarter of a millimetre; the slots keep positions from the track's true origin.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>  // Required for: std::clamp()
-#include <cmath>      // Required for: std::fabs()
+#include <cmath>      // Required for: std::fabs(), std::round()
 
+#include "platform/base/ChunkedVector.h"
 #include "platform/physics/SpatialGrid.h"
 
 namespace mv {
@@ -47,6 +55,11 @@ constexpr float kMaxOffset = 1e4f;
 // Length scales beyond these would push sane world positions out of float range in Box2D.
 constexpr float kMinUnitsPerMeter = 1e-3f;
 constexpr float kMaxUnitsPerMeter = 1e3f;
+
+// Box2D's zero moves to the focus, in steps of this many metres (a power of two, so moving it
+// is exact for every body near it), once the focus is farther than kOriginReach from it.
+constexpr float kOriginStep = 1024.0f;
+constexpr float kOriginReach = 2048.0f;
 
 constexpr float kCellsPerRadius = 2.0f;   // cell size = radius / 2
 constexpr float kMinFocusRadius = 0.01f;  // Box2D metres; keeps cells well above zero size
@@ -127,6 +140,7 @@ enum class State : uint8_t { Free, Active, Parked, Disabled };
 
 struct Slot {
   b2Body* body = nullptr;  // only while Active
+  uint32_t index = 0;      // its own place in the slots
   uint32_t generation = 1;
   State state = State::Free;
   BodyType type = BodyType::Static;
@@ -171,12 +185,14 @@ struct PhysicsWorld::Impl {
 
   float scale;  // world units per Box2D metre
   float invScale;
+  b2Vec2 origin{0.0f, 0.0f};  // where Box2D's zero lies, in metres from the track's origin
 #ifdef __EMSCRIPTEN__
   ShapeData shapeData;  // before the listener, which reads it
 #endif
   BeginQueue listener;
   b2World world;
-  std::vector<Slot> slots;
+  // A track grows all hour: in blocks, so a new body never copies the thousands behind it.
+  ChunkedVector<Slot> slots;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> active;  // slots that own a b2Body
   std::vector<uint32_t> moving;  // the non-static part of `active`
@@ -190,6 +206,10 @@ struct PhysicsWorld::Impl {
   // ---- conversions --------------------------------------------------------------------------
   b2Vec2 toB2(Vec2 v) const { return {v.x * invScale, v.y * invScale}; }
   Vec2 fromB2(b2Vec2 v) const { return {v.x * scale, v.y * scale}; }
+  // Between a position in Box2D (from its moved zero) and one from the track's origin.
+  b2Vec2 intoBox2D(b2Vec2 p) const { return p - origin; }
+  b2Vec2 outOfBox2D(b2Vec2 p) const { return p + origin; }
+  b2Vec2 poseOf(const b2Body* b) const { return outOfBox2D(b->GetPosition()); }
 
   BodyId idOf(uint32_t index) const { return (slots[index].generation << kIndexBits) | index; }
 
@@ -201,7 +221,7 @@ struct PhysicsWorld::Impl {
     return s.state != State::Free && s.generation == (id >> kIndexBits) ? &s : nullptr;
   }
   const Slot* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
-  uint32_t indexOf(const Slot& s) const { return static_cast<uint32_t>(&s - slots.data()); }
+  uint32_t indexOf(const Slot& s) const { return s.index; }
 
   GridCell cellOf(b2Vec2 p) const { return grid.cellOf(p.x, p.y); }
 
@@ -254,7 +274,7 @@ struct PhysicsWorld::Impl {
     if (s.state == State::Parked) parkEvents.push_back({s.userData, false});
     b2BodyDef d;
     d.type = mv::toB2(s.type);
-    d.position = s.position;
+    d.position = intoBox2D(s.position);
     d.angle = s.angle;
     d.linearVelocity = s.velocity;
     d.angularVelocity = s.angularVelocity;
@@ -278,7 +298,7 @@ struct PhysicsWorld::Impl {
   void dematerialise(uint32_t i) {
     Slot& s = slots[i];
     b2Body* b = s.body;
-    s.position = b->GetPosition();
+    s.position = poseOf(b);
     s.angle = b->GetAngle();
     s.velocity = b->GetLinearVelocity();
     s.angularVelocity = b->GetAngularVelocity();
@@ -334,7 +354,7 @@ struct PhysicsWorld::Impl {
     for (uint32_t i = 0; i < slots.size(); ++i) {
       Slot& s = slots[i];
       if (s.state == State::Active) {
-        s.cell = cellOf(s.body->GetPosition());
+        s.cell = cellOf(poseOf(s.body));
       } else if (s.state == State::Parked) {
         place(i);
       }
@@ -342,15 +362,27 @@ struct PhysicsWorld::Impl {
     parkOutside(grid.outer());
   }
 
+  // Moves Box2D's zero near the focus once the focus is far from it (see the top of the file).
+  void followWithOrigin(b2Vec2 focus) {
+    if (std::fabs(focus.x - origin.x) <= kOriginReach && std::fabs(focus.y - origin.y) <= kOriginReach) return;
+    const b2Vec2 next(kOriginStep * std::round(focus.x / kOriginStep), kOriginStep * std::round(focus.y / kOriginStep));
+    world.ShiftOrigin(next - origin);
+    origin = next;
+  }
+
+  // The zero moves after the far bodies have left Box2D and before the near ones come in, so
+  // only bodies near both the old zero and the new one are ever shifted (exactly).
   void setFocus(b2Vec2 focus, float radius) {
     const float cells = focused ? radius / grid.cellSize() : 0.0f;
     if (cells < kMinCellsPerRadius || cells > kMaxCellsPerRadius) {
       regrid(focus, radius);
+      followWithOrigin(focus);
       return;
     }
     woken.clear();
     if (!grid.moveFocus(focus.x, focus.y, radius, woken)) return;
     parkOutside(grid.outer());
+    followWithOrigin(focus);
     for (uint32_t i : woken) materialise(i);
   }
 
@@ -364,7 +396,7 @@ struct PhysicsWorld::Impl {
       Slot& s = slots[i];
       const b2Body* b = s.body;
       if (!b->IsAwake()) continue;
-      const b2Vec2 p = b->GetPosition();
+      const b2Vec2 p = poseOf(b);
       moved.push_back({idOf(i), s.userData, fromB2(p), b->GetAngle()});
       if (focused) {
         s.cell = cellOf(p);
@@ -385,7 +417,7 @@ struct PhysicsWorld::Impl {
       freeSlots.pop_back();
     } else if (slots.size() <= kIndexMask) {
       i = static_cast<uint32_t>(slots.size());
-      slots.emplace_back();
+      slots.emplace_back().index = i;
     } else {
       return kNoBody;
     }
@@ -480,7 +512,7 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angle) {
   const bool moves = s->type != BodyType::Static;
   switch (s->state) {
     case State::Active:
-      s->body->SetTransform(p, angle);
+      s->body->SetTransform(impl_->intoBox2D(p), angle);
       if (moves) s->body->SetAwake(true);
       if (impl_->focused) {
         s->cell = impl_->cellOf(p);
@@ -506,7 +538,7 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angle) {
 Vec2 PhysicsWorld::position(BodyId id) const {
   const Slot* s = impl_->find(id);
   if (!s) return {};
-  return impl_->fromB2(s->body ? s->body->GetPosition() : s->position);
+  return impl_->fromB2(s->body ? impl_->poseOf(s->body) : s->position);
 }
 
 float PhysicsWorld::angle(BodyId id) const {
@@ -661,4 +693,54 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->living; }
 
 std::size_t PhysicsWorld::activeBodyCount() const { return impl_->active.size(); }
 
+std::vector<BodyState> PhysicsWorld::activeBodies() const {
+  const Impl& w = *impl_;
+  std::vector<BodyState> out;
+  out.reserve(w.active.size());
+  for (const uint32_t i : w.active) {
+    const Slot& s = w.slots[i];
+    const b2Body* b = s.body;
+    BodyState st;
+    st.def.type = s.type;
+    st.def.position = w.fromB2(w.poseOf(b));
+    st.def.angle = b->GetAngle();
+    st.def.velocity = w.fromB2(b->GetLinearVelocity());
+    st.def.angularVelocity = b->GetAngularVelocity();
+    st.def.gravityScale = b->GetGravityScale();
+    st.def.linearDamping = b->GetLinearDamping();
+    st.def.angularDamping = b->GetAngularDamping();
+    st.def.fixedRotation = b->IsFixedRotation();
+    st.def.bullet = b->IsBullet();
+    st.def.allowSleep = b->IsSleepingAllowed();
+    st.def.userData = s.userData;
+    st.awake = b->IsAwake();
+    for (ShapeDef shape : s.shapes) {  // the slot keeps them in Box2D units
+      shape.offset = w.fromB2(b2Vec2(shape.offset.x, shape.offset.y));
+      shape.radius *= w.scale;
+      shape.size = w.fromB2(b2Vec2(shape.size.x, shape.size.y));
+      shape.density *= w.invScale * w.invScale;
+      st.shapes.push_back(shape);
+    }
+    out.push_back(std::move(st));
+  }
+  return out;
+}
+
 }  // namespace mv
+
+// ---- Box2D's profiling timer, made to measure nothing ------------------------------------------
+//
+// Box2D 2.4 times every phase of its step for b2World::GetProfile(): about 28 b2Timer calls a
+// step, each a gettimeofday(), which on this machine is over half of what a step of the track
+// costs (0.83 µs of 1.3). The game never reads the profile, and Debian's libbox2d is built with
+// the timer in and no switch to leave it out. The timer's three members are exported functions
+// of the shared library, which Box2D's own code calls through the dynamic linker; defined here,
+// in this file (always linked: the world needs it), they are the program's own, and the dynamic
+// linker binds Box2D's calls to the program's definitions first, as for any symbol a program
+// defines itself. Nothing of Box2D is copied or changed; GetProfile() reads zeros. The browser
+// build links Box2D statically from its sources and keeps Box2D's own timer.
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif

@@ -49,6 +49,14 @@ struct ShapeDef {
   uint64_t userData = 0;         ///< handed back in contact begins
 };
 
+/// A body inside the simulation as it could be made again: its def (pose and motion as they
+/// are now, world units), whether it is awake, and its shapes (world units).
+struct BodyState {
+  BodyDef def;
+  bool awake = true;
+  std::vector<ShapeDef> shapes;
+};
+
 class PhysicsWorld final : public Bodies {
  public:
   /// gravity in world units/s². unitsPerMeter (0.001–1000): world units per Box2D metre. Box2D
@@ -126,6 +134,9 @@ class PhysicsWorld final : public Bodies {
   std::size_t bodyCount() const;
   /// Bodies currently inside the Box2D world.
   std::size_t activeBodyCount() const;
+  /// Every body inside the Box2D world now, for measurements that step the same world without
+  /// the game around it.
+  std::vector<BodyState> activeBodies() const;
 
  private:
   struct Impl;

@@ -29,7 +29,7 @@ void SpatialGrid::reset(float cellSize) {
   invCellSize_ = 1.0f / cellSize_;
   inner_ = {};
   outer_ = {};
-  for (Entry& e : entries_) e.pos = kNone;
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].pos = kNone;
   buckets_.clear();
   filed_ = 0;
 }
@@ -64,8 +64,8 @@ bool SpatialGrid::moveFocus(float x, float y, float radius, std::vector<uint32_t
 void SpatialGrid::takeRow(int32_t y, int32_t x0, int32_t x1, std::vector<uint32_t>& out) {
   if (filed_ == 0) return;
   for (int32_t x = x0; x <= x1; ++x) {
-    auto it = buckets_.find(key({x, y}));
-    if (it == buckets_.end() || it->second.empty()) continue;
+    auto* it = buckets_.find(key({x, y}));
+    if (!it || it->second.empty()) continue;
     for (uint32_t item : it->second) {
       entries_[item].pos = kNone;
       out.push_back(item);

@@ -8,8 +8,10 @@
 
 #include <cstddef>        // Required for: std::size_t
 #include <cstdint>        // Required for: int32_t, uint32_t, uint64_t
-#include <unordered_map>  // Required for: std::unordered_map
 #include <vector>         // Required for: std::vector
+
+#include "platform/base/ChunkedVector.h"
+#include "platform/base/GrowingMap.h"
 
 namespace mv {
 
@@ -88,8 +90,9 @@ class SpatialGrid {
   float invCellSize_ = 1.0f;
   GridWindow inner_;
   GridWindow outer_;
-  std::vector<Entry> entries_;  // by item
-  std::unordered_map<uint64_t, std::vector<uint32_t>, KeyHash> buckets_;
+  ChunkedVector<Entry> entries_;  // by item; in blocks, so filing a new item never copies the rest
+  // grows with the track, a cell at a time, and never rehashes it all inside one frame
+  GrowingMap<uint64_t, std::vector<uint32_t>, KeyHash> buckets_;
   std::size_t filed_ = 0;
 };
 

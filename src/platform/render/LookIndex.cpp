@@ -81,7 +81,7 @@ void LookIndex::sync(World& world) {
     return;
   }
   // made since the last look: the list is in creation order, so they are at its end
-  const std::vector<GameObject*>& looks = world.objectsOfType(world.registry().find<Shape>());
+  const ObjectList& looks = world.objectsOfType(world.registry().find<Shape>());
   std::size_t from = looks.size();
   while (from > 0 && looks[from - 1]->sequence() > lastSeq_) --from;
   for (std::size_t i = from; i < looks.size(); ++i)

@@ -210,8 +210,9 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
   h.word(kLooks);
   const GameObject* lastParent = nullptr;
   Vec2 parentAt{};
-  if (const TypeInfo* shapeType = reg.find<Shape>())
-    for (GameObject* o : extras.looks ? *extras.looks : world.objectsOfType(shapeType)) {
+  // the renderer's list of looks near the view, or else the world's list of every look
+  auto eachLook = [&](const TypeInfo* shapeType, const auto& looks) {
+    for (GameObject* o : looks) {
       if (o->destroyed() || !o->activeInHierarchy()) continue;
       const Vec3 local = o->transform().localPosition();
       Vec2 around = local.xy();
@@ -236,6 +237,11 @@ uint64_t pictureStamp(World& world, const StampExtras& extras) {
         look(h, *o, s, reg);
       }
     }
+  };
+  if (const TypeInfo* shapeType = reg.find<Shape>()) {
+    if (extras.looks) eachLook(shapeType, *extras.looks);
+    else eachLook(shapeType, world.objectsOfType(shapeType));
+  }
 
   // the UI, in the reference canvas
   eachShown<Text>(h, world, kLabels, [&](const Text& t) {

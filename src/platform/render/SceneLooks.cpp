@@ -1,8 +1,6 @@
 // SceneLooks.cpp
 #include "platform/render/SceneLooks.h"
 
-#include <vector>  // Required for: std::vector
-
 #include "platform/core/World.h"
 
 namespace mv {
@@ -12,8 +10,8 @@ namespace {
 /// The live objects that carry a T, in creation order. A const world cannot hand out its
 /// registry, so the type comes from the first such component the world finds.
 template <class T>
-const std::vector<GameObject*>& carriersOf(const World& world) {
-  static const std::vector<GameObject*> none;
+const ObjectList& carriersOf(const World& world) {
+  static const ObjectList none;
   const T* first = world.findObjectOfType<T>();
   return first ? world.objectsOfType(&first->type()) : none;
 }

@@ -317,7 +317,7 @@ std::vector<UiLayout::Piece> UiLayout::pieces(World& world) {
 }
 
 GameObject* UiLayout::textInputAt(World& world, Vec2 ref) {
-  const std::vector<GameObject*>& objs = world.objectsOfType(world.registry().find<TextInput>());
+  const ObjectList& objs = world.objectsOfType(world.registry().find<TextInput>());
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     GameObject* o = *it;
     const Text* t = o->getComponent<Text>();

@@ -7,7 +7,7 @@
 namespace mv {
 
 GameObject* backButton(World& world) {
-  const std::vector<GameObject*>& marked = world.objectsOfType(world.registry().find<BackKey>());
+  const ObjectList& marked = world.objectsOfType(world.registry().find<BackKey>());
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     GameObject* o = *it;
     if (o->destroyed() || !o->activeInHierarchy()) continue;

@@ -384,5 +384,45 @@ TEST_F(WorldTest, ObjectsOfBodiesFarFromTheCameraSleepUntilItComesNear) {
   EXPECT_EQ(updated(), (std::vector<std::string>{"Far.update", "NoBody.update"}));
 }
 
+
+// The lists behind the lookups hold thousands on a long track; objects join them out of order
+// (a component added to an old object, an old object renamed) and leave from anywhere.
+TEST_F(WorldTest, LookupListsKeepCreationOrderThroughThousandsOfChanges) {
+  World& w = tw.world();
+  const TypeInfo* probe = tw.registry.find<Probe>();
+  std::vector<GameObject*> made;
+  const char* names[] = {"A", "B", "C"};
+  for (int i = 0; i < 3000; ++i) {
+    made.push_back(&w.createObject(names[i % 3]));
+    if (i % 2 == 0) w.addComponent<Probe>(*made.back());
+  }
+  // Old objects join the lists among newer ones; some leave from the front, middle and end.
+  for (int i = 2999; i >= 0; i -= 7) {
+    if (!made[i]->getComponent<Probe>()) w.addComponent<Probe>(*made[i]);
+    made[i]->setName(names[(i + 1) % 3]);
+  }
+  for (int i : {0, 1, 2, 3, 500, 1021, 1022, 1023, 1024, 2047, 2048, 2998, 2999}) w.destroy(*made[i]);
+  auto probes = [&] {
+    std::vector<GameObject*> out;
+    for (GameObject* o : w.liveObjects())
+      if (o->getComponent<Probe>()) out.push_back(o);
+    return out;
+  };
+  const ObjectList& listed = w.objectsOfType(probe);
+  EXPECT_EQ(std::vector<GameObject*>(listed.begin(), listed.end()), probes());
+  for (const char* name : names) {
+    GameObject* first = nullptr;
+    for (GameObject* o : w.liveObjects())
+      if (o->name() == name) {
+        first = o;
+        break;
+      }
+    EXPECT_EQ(w.find(name), first) << name;
+  }
+  std::vector<GameObject*> backwards(listed.rbegin(), listed.rend());
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(backwards, probes());
+}
+
 }  // namespace
 }  // namespace mv

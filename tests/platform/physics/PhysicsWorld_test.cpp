@@ -618,5 +618,53 @@ TEST(PhysicsWorldParking, LongTrackKeepsTheActiveCountBounded) {
   }
 }
 
+
+// ---- far out along the track ----------------------------------------------------------------
+
+// A run lays its track for hours: 400,000 units is 100 km of Box2D metres, where a float
+// resolves 8 mm and a step of a slow body (5 mm) would round away. Far out a body must move,
+// stop and report where it is as it does near the start.
+class FarOut : public ::testing::TestWithParam<float> {};
+
+INSTANTIATE_TEST_SUITE_P(Distances, FarOut, ::testing::Values(0.0f, 9000.0f, 40000.0f, 400000.0f));
+
+TEST_P(FarOut, ASlowBodyMovesAsNearTheStart) {
+  const float y0 = GetParam();
+  PhysicsWorld w({0, 0}, 4.0f);  // the game's scale
+  const BodyId slow = addBody(w, BodyType::Dynamic, {0.5f, y0}, circle(0.6f), {0.0f, 1.0f});
+  w.setFocus({0, y0}, 80.0f);
+  for (int i = 0; i < 50; ++i) w.step(kDt);
+  const Vec2 p = w.position(slow);
+  EXPECT_NEAR(p.x, 0.5f, 1e-3f);
+  EXPECT_NEAR(p.y - y0, 1.0f, 0.02f) << "one second at 1 unit/s, " << y0 << " units out";
+}
+
+TEST_P(FarOut, BodiesAnswerWithTheirOwnPositionsWhereverTheFocusIs) {
+  const float y0 = GetParam();
+  PhysicsWorld w({0, 0}, 4.0f);
+  const BodyId wall = addBody(w, BodyType::Static, {-5.5f, y0 + 30.0f}, box({1, 60}));
+  const BodyId ahead = addBody(w, BodyType::Static, {1.5f, y0 + 500.0f}, circle(0.8f));
+  for (float focus : {y0, y0 + 250.0f, y0 + 500.0f, 0.0f, y0}) {
+    w.setFocus({0, focus}, 80.0f);
+    w.step(kDt);
+    EXPECT_EQ(w.position(wall), (Vec2{-5.5f, y0 + 30.0f})) << "focus at " << focus;
+    EXPECT_EQ(w.position(ahead), (Vec2{1.5f, y0 + 500.0f})) << "focus at " << focus;
+  }
+  // A body teleported by the game lands where it was put.
+  w.setTransform(ahead, {2.0f, y0 + 10.0f}, 0.0f);
+  EXPECT_EQ(w.position(ahead), (Vec2{2.0f, y0 + 10.0f}));
+}
+
+TEST_P(FarOut, AFallingBallMeetsTheFloorOnce) {
+  const float y0 = GetParam();
+  PhysicsWorld w({0, -40.0f}, 4.0f);
+  addBody(w, BodyType::Static, {0, y0}, box({20, 1}), {}, 1);
+  const BodyId ball = addBody(w, BodyType::Dynamic, {0, y0 + 5.0f}, circle(0.6f), {}, 2);
+  w.setFocus({0, y0}, 80.0f);
+  const auto begins = runAndCollect(w, 100);
+  ASSERT_EQ(begins.size(), 1u);
+  EXPECT_NEAR(w.position(ball).y - y0, 0.5f + 0.6f, 0.05f) << "resting on the floor";
+}
+
 }  // namespace
 }  // namespace mv
