@@ -35,4 +35,28 @@ bool Profile::takeShot() {
   return true;
 }
 
+bool& Profile::flag(Shelf shelf, const std::string& key) {
+  for (FlagEntry& f : flags_)
+    if (f.shelf == shelf && f.key == key) return f.value;
+  return flags_.emplace_back(FlagEntry{shelf, key}).value;
+}
+
+bool Profile::recordScore(SaveStore& store, int32_t score) {
+  if (score <= highscore(store)) return false;
+  store.write(keys::Highscore, score);
+  return true;
+}
+
+int32_t Profile::highscore(const SaveStore& store) { return store.read(keys::Highscore, 0); }
+
+// A level counts as closed only while its key holds 0 or is absent; a hand-edited 2 is neither
+// closed (no first-finish bonus again) nor open (its button stays locked).
+bool Profile::unlockLevel(SaveStore& store, const std::string& key) {
+  if (store.read(key, 0) != 0) return false;
+  store.write(key, 1);
+  return true;
+}
+
+bool Profile::levelUnlocked(const SaveStore& store, const std::string& key) { return store.read(key, 0) == 1; }
+
 }  // namespace mv

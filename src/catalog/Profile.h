@@ -14,6 +14,7 @@
 
 #include <cstddef>  // Required for: std::size_t
 #include <cstdint>  // Required for: int32_t, uint8_t
+#include <deque>    // Required for: std::deque
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
@@ -29,7 +30,17 @@ inline constexpr const char* Sonnen = "Sonnen";
 inline constexpr const char* XP = "XP";
 inline constexpr const char* AktivesLevel = "AktivesLevel";
 inline constexpr const char* Munition = "Munition";
+inline constexpr const char* Highscore = "Highscore";
 }  // namespace keys
+
+/// Where a flag of the profile is kept. Two shelves may hold the same key (the season record
+/// "WaterDessertSkin" and the skin of that name owned): they are different facts that happen to
+/// share a save key, so each has its own flag.
+enum class Shelf : uint8_t {
+  Owned,   ///< a skin, a trail, the frozen ammunition or the old season pass is owned
+  Record,  ///< a reward of the season pass or its free track has been collected
+  Worn,    ///< a skin or a trail is worn (the ammunition: loaded)
+};
 
 /// How a purchase went.
 enum class Paid : uint8_t {
@@ -73,6 +84,25 @@ class Profile {
   /// Adds `n` to the power-up stock of `key` (its row's key).
   void addPowerUps(const std::string& key, int32_t n) { add(countFor(key), n); }
 
+  // ---- what is owned, worn and collected ---------------------------------------------------
+  /// The flag kept under `key` on `shelf`, made (unset) on first use. It stays where it is for
+  /// the profile's life, so a view may hold on to it.
+  bool& flag(Shelf shelf, const std::string& key);
+  bool owns(const std::string& key) { return flag(Shelf::Owned, key); }
+  void own(const std::string& key) { flag(Shelf::Owned, key) = true; }
+  bool collected(const std::string& record) { return flag(Shelf::Record, record); }
+  void collect(const std::string& record) { flag(Shelf::Record, record) = true; }
+
+  // ---- the records kept only in the store --------------------------------------------------
+  // The highscore and the unlocked levels are never copied into memory: the store is where a
+  // scene reads them, so an edit of the store between frames counts at once.
+  /// Keeps `score` as the highscore if it beats the stored one; says whether it did.
+  static bool recordScore(SaveStore& store, int32_t score);
+  static int32_t highscore(const SaveStore& store);
+  /// Marks the level of `key` open; says whether it was closed (the first finish).
+  static bool unlockLevel(SaveStore& store, const std::string& key);
+  static bool levelUnlocked(const SaveStore& store, const std::string& key);
+
   static int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
   }
@@ -82,7 +112,13 @@ class Profile {
     std::string key;
     int32_t value = 0;
   };
+  struct FlagEntry {
+    Shelf shelf;
+    std::string key;
+    bool value = false;
+  };
   std::vector<Entry> counts_;
+  std::deque<FlagEntry> flags_;  // a deque: a flag's place never moves
 };
 
 /// The profile of this world.
@@ -122,6 +158,30 @@ class CountView {
   int32_t own_;
   Profile* profile_ = nullptr;
   Profile::Count count_ = 0;
+};
+
+/// A flag as a component shows it in its field, joining the profile on start like CountView:
+/// its own until then (what its scene set), the profile's from then on. `ref()` is the flag
+/// itself, so a table of fields can point at it.
+class FlagView {
+ public:
+  FlagView(Shelf shelf, std::string key) : shelf_(shelf), key_(std::move(key)) {}
+
+  const std::string& key() const { return key_; }
+  bool& ref() { return at_ ? *at_ : own_; }
+  bool value() const { return at_ ? *at_ : own_; }
+  /// On start: from now on the flag is the profile's, and it starts from the own value.
+  void join(Profile& p) {
+    at_ = &p.flag(shelf_, key_);
+    *at_ = own_;
+  }
+  bool joined() const { return at_ != nullptr; }
+
+ private:
+  Shelf shelf_;
+  std::string key_;
+  bool own_ = false;
+  bool* at_ = nullptr;
 };
 
 }  // namespace mv

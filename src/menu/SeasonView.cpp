@@ -44,7 +44,7 @@ SeasonView::State SeasonView::stateOf(const Slot& s) const {
   const Inventory* inv = Inventory::live(world());
   const MoneyUI* m = wallet_.get();
   if (shop && shop->collected(s.row)) return State::Collected;
-  if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
+  if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->season1Pass())) return State::NeedsPass;
   if (!m || m->level() < s.level) return State::NeedsLevel;
   return State::Ready;
 }
@@ -52,7 +52,7 @@ SeasonView::State SeasonView::stateOf(const Slot& s) const {
 void SeasonView::update() {
   const Inventory* inv = Inventory::live(world());
   const MoneyUI* m = wallet_.get();
-  const bool pass = inv && inv->Season1Pass;
+  const bool pass = inv && inv->season1Pass();
   for (Slot& s : slots_) {
     const bool was = s.collected;
     s.collected = shop_.get() && shop_.get()->collected(s.row);

@@ -110,7 +110,7 @@ void Selector::update() {
     if (SeasonInventory* season = seasonInventory_.get()) lockCollectedRewards(*season);
   if (ShopAktiv)
     if (ParticleInventory* particles = particleInventory.get()) lockOwnedTrails(*particles);
-  const bool pass = inv && inv->Season1Pass;
+  const bool pass = inv && inv->season1Pass();
   show(SpindButton, pass);
   if (ShopAktiv) show(AdsPanel, false);
   if (SeasonPanelAktiv) {

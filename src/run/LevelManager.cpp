@@ -49,7 +49,7 @@ void LevelManager::start() {
   myInventory.reset(componentOf<Inventory>("Inventory"));
   mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
   particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
-  startHighscore_ = world().store().read(keys::Highscore, 0);
+  startHighscore_ = Profile::highscore(world().store());
   showHighscore(startHighscore_);
   loadout();
   showScore();
@@ -61,9 +61,8 @@ void LevelManager::start() {
 void LevelManager::update() {
   showScore();
   SaveStore& s = world().store();
-  if (Score > s.read(keys::Highscore, 0)) {
-    s.write(keys::Highscore, Score);
-    showHighscore(s.read(keys::Highscore, 0));
+  if (Profile::recordScore(s, Score)) {
+    showHighscore(Profile::highscore(s));
     cueRecord();
   }
 }

@@ -43,7 +43,7 @@ void RewardCode::RewardButton() {
   log(code);
   if (!first_.empty() && code == first_) {
     Inventory* inv = myInventory.use();
-    if (!inv || !inv->Season1Pass) return answer("Du besitzt nicht den alten Season Pass!", false);
+    if (!inv || !inv->season1Pass()) return answer("Du besitzt nicht den alten Season Pass!", false);
     if (CodeNumbers[0] >= 1) return answer("Code bereits eingelöst!", false);
     CodeNumbers[0] = CodeNumbers[0] + 1;
     answer("Code eingelöst! Glückwunsch, du erhählst 50 Sonnen.", true);

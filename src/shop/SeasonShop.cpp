@@ -47,7 +47,7 @@ void SeasonShop::reward(std::size_t row) {
   SeasonInventory* season = mySeasonInventory.use();
   MoneyUI* wallet = moneyUI.use();
   if (!inv || !season || !wallet) return;
-  if (r.needsPass && !inv->Season1Pass) return;
+  if (r.needsPass && !inv->season1Pass()) return;
   const std::string level = std::to_string(r.level);
   if (wallet->level() < r.level) {
     log("Level" + level + " nicht erreicht");
