@@ -15,6 +15,16 @@ Profile::Count Profile::countFor(const std::string& key) {
   return counts_.size() - 1;
 }
 
+void Profile::save(Count c, SaveStore& store) {
+  Entry& e = counts_[c];
+  // unchanged on both sides since it was last saved: the store holds it
+  if (!e.changed && e.savedIn == &store && e.storeEdits == store.edits()) return;
+  if (store.read(e.key, ~e.value) != e.value) store.write(e.key, e.value);
+  e.changed = false;
+  e.savedIn = &store;
+  e.storeEdits = store.edits();
+}
+
 Paid Profile::trySpend(int32_t price) {
   if (price < 0) return Paid::BadPrice;
   if (monde() < price) return Paid::TooFew;

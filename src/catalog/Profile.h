@@ -1,15 +1,16 @@
-// Profile.h — the player's counts, in one place: the wallet (Monde, Sonnen, XP and the player
-// level AktivesLevel), the bought shots (Munition) and the power-up stock, each under its save
-// key. One per world (World::service, made by the game); the wallet of every scene, the
-// persistent inventory and the power-up stock are views of it, and the shops, the run and the
-// reward codes change it through its verbs. The one rule of paying is here: trySpend.
+// Profile.h — the player's state, in one place: the wallet (Monde, Sonnen, XP and the player
+// level AktivesLevel), the bought shots (Munition), the power-up stock and the reward codes'
+// redemptions, each a count under its save key; what is owned, worn and collected, each a flag
+// on its shelf; and the verbs of the records the store alone keeps (the highscore, the unlocked
+// levels). One per world (World::service, made by the game); the components that show or change
+// these are views of it. The one rule of paying is here: trySpend.
 //
-// When the store gets a count: the views save their counts at the point of the frame where they
-// always did (the wallet's, the inventory's and the stock's update), but only a count the store
-// does not hold already is written. So a change reaches the store in the frame it is made when
-// it comes before that point, in the next frame when after it (a routine's income), and a store
-// cleared or edited by hand gets the counts back in the next frame, as before; an unchanged count
-// costs a look-up, never a write.
+// When the store gets a count: each view saves its counts at the point of the frame where they
+// always were saved (the wallet's, the inventory's, the stock's and the reward panel's update),
+// through save(). A change reaches the store in the frame it is made when it comes before that
+// point, in the next frame when after it (a routine's income); a store cleared or edited by hand
+// gets the counts back in the next frame. A count that did not change, in a store that did not
+// change, costs nothing: no look-up, no write.
 #pragma once
 
 #include <cstddef>  // Required for: std::size_t
@@ -61,9 +62,14 @@ class Profile {
   Count countFor(const std::string& key);
   const std::string& key(Count c) const { return counts_[c].key; }
   int32_t get(Count c) const { return counts_[c].value; }
-  void set(Count c, int32_t value) { counts_[c].value = value; }
+  void set(Count c, int32_t value) {
+    Entry& e = counts_[c];
+    if (e.value != value) e.value = value, e.changed = true;
+  }
   /// Adds `n`, wrapping at 32 bits.
-  void add(Count c, int32_t n) { counts_[c].value = wrapAdd(counts_[c].value, n); }
+  void add(Count c, int32_t n) { set(c, wrapAdd(get(c), n)); }
+  /// Writes count `c` unless `store` holds it already.
+  void save(Count c, SaveStore& store);
 
   // ---- the wallet ---------------------------------------------------------------------------
   int32_t monde() const { return get(kMonde); }
@@ -111,6 +117,9 @@ class Profile {
   struct Entry {
     std::string key;
     int32_t value = 0;
+    bool changed = true;                // since it was last saved
+    const SaveStore* savedIn = nullptr;  // where it was last saved, and the store's edits then
+    uint64_t storeEdits = 0;
   };
   struct FlagEntry {
     Shelf shelf;
@@ -147,10 +156,10 @@ class CountView {
   bool joined() const { return profile_ != nullptr; }
   /// The stored value, the current one when the key is absent.
   void load(const SaveStore& store) { set(store.read(key_, value())); }
-  /// Writes the value unless the store holds it already.
+  /// Writes the value unless the store holds it already (before the start: always looks).
   void save(SaveStore& store) const {
-    const int32_t v = value();
-    if (store.read(key_, ~v) != v) store.write(key_, v);
+    if (profile_) return profile_->save(count_, store);
+    if (store.read(key_, ~own_) != own_) store.write(key_, own_);
   }
 
  private:

@@ -80,6 +80,30 @@ TEST(Profile, AViewWritesOnlyWhatTheStoreDoesNotHold) {
   EXPECT_TRUE(store->has(keys::Monde));
 }
 
+TEST(Profile, AHandEditOfOneCountIsSeenByEveryCountsNextSave) {
+  // the views save at different points of the frame: one seeing the edit must not hide it from the others
+  Profile p;
+  std::unique_ptr<SaveStore> store = SaveStore::memory();
+  CountView monde{keys::Monde, 10}, shots{keys::Munition, 20};
+  monde.join(p);
+  shots.join(p);
+  monde.save(*store);
+  shots.save(*store);
+  store->write(keys::Munition, 5);  // by hand, between frames
+  monde.save(*store);
+  shots.save(*store);
+  EXPECT_EQ(store->read(keys::Munition, -1), 20);
+  store->remove(keys::Monde);
+  shots.save(*store);
+  monde.save(*store);
+  EXPECT_EQ(store->read(keys::Monde, -1), 10);
+  // another store (the next boot's) holds nothing yet
+  std::unique_ptr<SaveStore> next = SaveStore::memory();
+  while (next->edits() < store->edits()) next->write("Other", static_cast<int32_t>(next->edits()));
+  monde.save(*next);
+  EXPECT_EQ(next->read(keys::Monde, -1), 10);
+}
+
 TEST(Profile, FlagsAreKeptPerShelfAndAViewSharesTheProfilesFlagOnceJoined) {
   Profile p;
   // the season record and the skin share a save key but are different facts
