@@ -35,7 +35,7 @@ void Inventory::awake() {
 
 void Inventory::adoptSceneOf(Component& arriving) {
   auto& copy = static_cast<Inventory&>(arriving);
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = copy.CurrentItemAnzeige;
   CurrentItemAnzeige2 = copy.CurrentItemAnzeige2;
   const GameObject& theirs = copy.gameObject();
@@ -48,9 +48,9 @@ void Inventory::adoptSceneOf(Component& arriving) {
 // ---- start and every frame ------------------------------------------------------------------
 
 void Inventory::start() {
-  selector.find(*this, "Selector");
-  mySeasonInventory.find(*this, "Inventory");
-  particleInventory.find(*this, "Inventory");
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  mySeasonInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  particleInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
   if (DeleteSaveStore) world().store().clear();  // the counts are saved again in this frame's updates
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Wähle ein Skin aus!");
   if (Text* t = CurrentItemAnzeige2.use()) t->setText("Wähle ein Item aus!");

@@ -12,9 +12,9 @@ ParticleInventory::ParticleInventory(const Catalog& catalog)
     : SharesEquipment(catalog), catalog_(&catalog), items_(catalog.trails.begin(), catalog.trails.end()) {}
 
 void ParticleInventory::start() {
-  selector.find(*this, "Selector");
-  mySeasonInventory.find(*this, "Inventory");
-  myInventory.reset(componentOf<Inventory>("Inventory"));
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  mySeasonInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Particle Auswählen!");
   Profile& p = profileOf(world());
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -24,7 +24,7 @@ void ParticleInventory::start() {
 }
 
 void ParticleInventory::adoptSceneOf(Component& arriving) {
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = static_cast<ParticleInventory&>(arriving).CurrentItemAnzeige;
 }
 

@@ -7,8 +7,8 @@
 namespace mv {
 
 void UnlockLevel::start() {
-  uiManager.reset(componentOf<UIManager>("UIManager"));
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
+  uiManager.reset(componentOf<UIManager>("UIManager"));  // by name: the run screens
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
   setShown(LevelFinishPanel, false);
 }
 

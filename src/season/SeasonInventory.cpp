@@ -19,9 +19,9 @@ SeasonInventory::SeasonInventory(const Catalog& catalog)
 }
 
 void SeasonInventory::start() {
-  selector.find(*this, "Selector");
-  myInventory.find(*this, "Inventory");
-  particleInventory.find(*this, "Inventory");
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  myInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  particleInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Wähle ein Item aus!");
   Profile& p = profileOf(world());
   for (FlagView& r : records_) r.join(p);
@@ -30,7 +30,7 @@ void SeasonInventory::start() {
 }
 
 void SeasonInventory::adoptSceneOf(Component& arriving) {
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = static_cast<SeasonInventory&>(arriving).CurrentItemAnzeige;
 }
 

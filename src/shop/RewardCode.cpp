@@ -9,10 +9,10 @@ namespace mv {
 void RewardCode::start() {
   if (GameObject* m = MenuPanel.use()) m->setActive(true);
   if (GameObject* p = RewardCodePanel.use()) p->setActive(false);
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  myInventory.reset(componentOf<Inventory>("Inventory"));
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   const Value& cfg = world().config();
-  if (const Value* it = cfg.find("rewardCodes"); it && it->isObject()) {
+  if (const Value* it = cfg.find("rewardCodes"); it && it->isObject()) {  // a setting, not an object
     first_ = (*it)["first"].asString();
     second_ = (*it)["second"].asString();
   }
