@@ -14,7 +14,6 @@
 #include <vector>    // Required for: std::vector
 
 #include "catalog/Catalog.h"
-#include "catalog/Flags.h"
 #include "catalog/Profile.h"
 #include "platform/Platform.h"
 
@@ -51,9 +50,9 @@ class Equipment {
   void wearSkin(std::size_t row, SaveStore& store) {
     const auto& skins = catalog_->skins;
     for (std::size_t i = 0; i < skins.size(); ++i) skin(i) = i == row;
-    store.write(skins[row].selectionKey, 1);
+    skins_[row].saveSetOrNot(store);
     for (std::size_t i = 0; i < skins.size(); ++i)
-      if (i != row) store.remove(skins[i].selectionKey);
+      if (i != row) skins_[i].saveSetOrNot(store);
   }
   /// Wears trail `row`. A trail takes the one trail slot: every other trail's flag is cleared and
   /// key removed. The ammunition is loaded beside whatever trail is worn.
@@ -64,21 +63,21 @@ class Equipment {
     if (slot)
       for (std::size_t i = 0; i < trails.size(); ++i)
         if (i != row && sharesSlot(i)) trail(i) = false;
-    store.write(trails[row].selectionKey, 1);
+    trails_[row].saveSetOrNot(store);
     if (slot)
       for (std::size_t i = 0; i < trails.size(); ++i)
-        if (i != row && sharesSlot(i)) store.remove(trails[i].selectionKey);
+        if (i != row && sharesSlot(i)) trails_[i].saveSetOrNot(store);
   }
 
   /// Sets the flag of each skin whose selection key holds exactly 1 (never clears one).
   void loadSkins(const SaveStore& store) {
-    for (std::size_t i = 0; i < catalog_->skins.size(); ++i) loadFlag(store, catalog_->skins[i].selectionKey, skin(i));
+    for (FlagView& f : skins_) f.load(store);
   }
   /// The same for the trails that come from `source` (each inventory loads its own).
   void loadTrails(const SaveStore& store, catalog::Source source) {
     const auto& trails = catalog_->trails;
     for (std::size_t i = 0; i < trails.size(); ++i)
-      if (trails[i].source == source) loadFlag(store, trails[i].selectionKey, trail(i));
+      if (trails[i].source == source) trails_[i].load(store);
   }
 
   /// The skin the loadout flies: of the selected skins (a save edited by hand may select

@@ -19,6 +19,7 @@
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
+#include "catalog/Flags.h"
 #include "platform/core/World.h"
 #include "platform/save/SaveStore.h"
 
@@ -185,6 +186,18 @@ class FlagView {
     *at_ = own_;
   }
   bool joined() const { return at_ != nullptr; }
+  /// Sets the flag if its key holds exactly 1 (loading never clears one).
+  void load(const SaveStore& store) { loadFlag(store, key_, ref()); }
+  /// Writes 1 under its key if the flag is set; says whether it did.
+  bool save(SaveStore& store) const {
+    if (value()) store.write(key_, 1);
+    return value();
+  }
+  /// Writes what the flag is now, set or not: 1 under its key, or no key (what is worn).
+  void saveSetOrNot(SaveStore& store) const {
+    if (value()) store.write(key_, 1);
+    else store.remove(key_);
+  }
 
  private:
   Shelf shelf_;

@@ -2,7 +2,7 @@
 // routine each for loading, saving, owning and wearing.
 #include "inventory/Inventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/Profile.h"
 #include "inventory/SaveKeys.h"
 
 namespace mv {
@@ -80,9 +80,9 @@ void Inventory::LoadInventory() {
   const SaveStore& s = world().store();
   const auto& skins = catalog_->skins;
   for (bool shop : {false, true}) {
-    if (shop) loadFlag(s, keys::Season1Pass, season1Pass());
+    if (shop) pass_.load(s);
     for (std::size_t i = 0; i < skins.size(); ++i)
-      if ((skins[i].buyOp != nullptr) == shop) loadFlag(s, skins[i].key, owned(i));
+      if ((skins[i].buyOp != nullptr) == shop) skins_[i].owned.load(s);
   }
   equipment().loadSkins(s);
 }
@@ -91,9 +91,9 @@ void Inventory::SaveInventory() {
   SaveStore& s = world().store();
   const auto& skins = catalog_->skins;
   for (bool shop : {false, true}) {
-    if (shop) saveFlag(s, keys::Season1Pass, season1Pass(), *this, "Season1Pass gespeicchert 1");
+    if (shop && pass_.save(s)) log("Season1Pass gespeicchert 1");
     for (std::size_t i = 0; i < skins.size(); ++i)
-      if ((skins[i].buyOp != nullptr) == shop) saveFlag(s, skins[i].key, owned(i), *this, skins[i].saveLine);
+      if ((skins[i].buyOp != nullptr) == shop && skins_[i].owned.save(s)) log(skins[i].saveLine);
   }
 }
 

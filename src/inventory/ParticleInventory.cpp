@@ -1,7 +1,7 @@
 // ParticleInventory.cpp
 #include "inventory/ParticleInventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/Profile.h"
 #include "inventory/Inventory.h"
 
 namespace mv {
@@ -32,7 +32,7 @@ void ParticleInventory::LoadInventory() {
   const SaveStore& s = world().store();
   const auto& trails = catalog_->trails;
   for (std::size_t i = 0; i < trails.size(); ++i)
-    if (trails[i].source == Source::Shop) loadFlag(s, trails[i].key, owned(i));
+    if (trails[i].source == Source::Shop) items_[i].owned.load(s);
   equipment().loadTrails(s, Source::Shop);
 }
 
@@ -40,7 +40,7 @@ void ParticleInventory::SaveInventory() {
   SaveStore& s = world().store();
   const auto& trails = catalog_->trails;
   for (std::size_t i = 0; i < trails.size(); ++i)
-    if (trails[i].source == Source::Shop) saveFlag(s, trails[i].key, owned(i), *this, trails[i].saveLine);
+    if (trails[i].source == Source::Shop && items_[i].owned.save(s)) log(trails[i].saveLine);
 }
 
 void ParticleInventory::selectItem(std::size_t row) {

@@ -1,7 +1,7 @@
 // SeasonInventory.cpp
 #include "season/SeasonInventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/Profile.h"
 
 namespace mv {
 
@@ -54,8 +54,7 @@ bool SeasonInventory::doublesTimedMonde() const {
 
 void SeasonInventory::LoadSeasonInventory() {
   const SaveStore& s = world().store();
-  const auto& rewards = catalog_->seasonRewards;
-  for (std::size_t i = 0; i < rewards.size(); ++i) loadFlag(s, rewards[i].record, record(i));
+  for (FlagView& r : records_) r.load(s);
   equipment().loadTrails(s, Source::Season);
 }
 
@@ -63,7 +62,7 @@ void SeasonInventory::SaveSeasonInventory() {
   SaveStore& s = world().store();
   const auto& rewards = catalog_->seasonRewards;
   for (std::size_t i = 0; i < rewards.size(); ++i)
-    saveFlag(s, rewards[i].record, record(i), *this, std::string(rewards[i].record) + " gespeicchert ");
+    if (records_[i].save(s)) log(std::string(rewards[i].record) + " gespeicchert ");
 }
 
 void SeasonInventory::describe(TypeBuilder<SeasonInventory>& t, const Catalog& catalog) {
