@@ -109,6 +109,8 @@ class Profile {
   /// Marks the level of `key` open; says whether it was closed (the first finish).
   static bool unlockLevel(SaveStore& store, const std::string& key);
   static bool levelUnlocked(const SaveStore& store, const std::string& key);
+  /// Opens the level of `key` whatever its key held (the first level, open from the start).
+  static void openLevel(SaveStore& store, const std::string& key) { store.write(key, 1); }
 
   static int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -7,7 +7,7 @@ namespace mv {
 
 void LevelSelector::start() {
   SaveStore& s = world().store();
-  s.write(keys::Level1, 1);  // the first level is always open
+  Profile::openLevel(s, keys::Level1);
   const bool unlocked = Profile::levelUnlocked(s, SceneToLoad);
   if (Button* b = gameObject().getComponent<Button>()) {
     b->interactable = unlocked;
