@@ -2,7 +2,7 @@
 // routine each for loading, saving, owning and wearing.
 #include "inventory/Inventory.h"
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "inventory/SaveKeys.h"
 
 namespace mv {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalog/Link.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 

@@ -1,7 +1,7 @@
 // ParticleInventory.cpp
 #include "inventory/ParticleInventory.h"
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "inventory/Inventory.h"
 
 namespace mv {

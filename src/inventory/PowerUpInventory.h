@@ -7,7 +7,7 @@
 #include <vector>  // Required for: std::vector
 
 #include "catalog/Catalog.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 
 namespace mv {

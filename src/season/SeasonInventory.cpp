@@ -1,7 +1,7 @@
 // SeasonInventory.cpp
 #include "season/SeasonInventory.h"
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 
 namespace mv {
 

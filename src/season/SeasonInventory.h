@@ -15,7 +15,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/Equipment.h"
 #include "catalog/Link.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "catalog/Records.h"
 #include "platform/Platform.h"
 

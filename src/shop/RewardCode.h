@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 
 namespace mv {

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 
 namespace mv {
 namespace {
