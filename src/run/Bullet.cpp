@@ -14,9 +14,9 @@ void Bullet::start() {
   myInventory.reset(Inventory::live(world()));
 
   // the stock, the worn ammunition and the spawn point where the shots have always been found
-  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // the persistent inventory object
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // the persistent inventory object
-  BulletSpawn.reset(find("BulletSpawn"));  // replaced on start by the scene's spawn point, by name
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
+  BulletSpawn.reset(find("BulletSpawn"));  // by name: replaced on start by the scene's spawn point
   shown.show(MunitionsAnzeige.use(), "", StandardMunition);
   startRoutine(GetStandardMunition());
 }
