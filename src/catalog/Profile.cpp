@@ -15,6 +15,16 @@ Profile::Count Profile::countFor(const std::string& key) {
   return counts_.size() - 1;
 }
 
+void Profile::save(Count c, SaveStore& store) {
+  Entry& e = counts_[c];
+  // unchanged on both sides since it was last saved: the store holds it
+  if (!e.changed && e.savedIn == &store && e.storeEdits == store.edits()) return;
+  if (store.read(e.key, ~e.value) != e.value) store.write(e.key, e.value);
+  e.changed = false;
+  e.savedIn = &store;
+  e.storeEdits = store.edits();
+}
+
 Paid Profile::trySpend(int32_t price) {
   if (price < 0) return Paid::BadPrice;
   if (monde() < price) return Paid::TooFew;
@@ -34,5 +44,29 @@ bool Profile::takeShot() {
   set(kMunition, shots() - 1);
   return true;
 }
+
+bool& Profile::flag(Shelf shelf, const std::string& key) {
+  for (FlagEntry& f : flags_)
+    if (f.shelf == shelf && f.key == key) return f.value;
+  return flags_.emplace_back(FlagEntry{shelf, key}).value;
+}
+
+bool Profile::recordScore(SaveStore& store, int32_t score) {
+  if (score <= highscore(store)) return false;
+  store.write(keys::Highscore, score);
+  return true;
+}
+
+int32_t Profile::highscore(const SaveStore& store) { return store.read(keys::Highscore, 0); }
+
+// A level counts as closed only while its key holds 0 or is absent; a hand-edited 2 is neither
+// closed (no first-finish bonus again) nor open (its button stays locked).
+bool Profile::unlockLevel(SaveStore& store, const std::string& key) {
+  if (store.read(key, 0) != 0) return false;
+  store.write(key, 1);
+  return true;
+}
+
+bool Profile::levelUnlocked(const SaveStore& store, const std::string& key) { return store.read(key, 0) == 1; }
 
 }  // namespace mv

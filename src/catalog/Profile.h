@@ -1,19 +1,21 @@
-// Profile.h — the player's counts, in one place: the wallet (Monde, Sonnen, XP and the player
-// level AktivesLevel), the bought shots (Munition) and the power-up stock, each under its save
-// key. One per world (World::service, made by the game); the wallet of every scene, the
-// persistent inventory and the power-up stock are views of it, and the shops, the run and the
-// reward codes change it through its verbs. The one rule of paying is here: trySpend.
+// Profile.h — the player's state, in one place: the wallet (Monde, Sonnen, XP and the player
+// level AktivesLevel), the bought shots (Munition), the power-up stock and the reward codes'
+// redemptions, each a count under its save key; what is owned, worn and collected, each a flag
+// on its shelf; and the verbs of the records the store alone keeps (the highscore, the unlocked
+// levels). One per world (World::service, made by the game); the components that show or change
+// these are views of it (catalog/ProfileViews.h). The one rule of paying is here: trySpend.
 //
-// When the store gets a count: the views save their counts at the point of the frame where they
-// always did (the wallet's, the inventory's and the stock's update), but only a count the store
-// does not hold already is written. So a change reaches the store in the frame it is made when
-// it comes before that point, in the next frame when after it (a routine's income), and a store
-// cleared or edited by hand gets the counts back in the next frame, as before; an unchanged count
-// costs a look-up, never a write.
+// When the store gets a count: each view saves its counts at the point of the frame where they
+// always were saved (the wallet's, the inventory's, the stock's and the reward panel's update),
+// through save(). A change reaches the store in the frame it is made when it comes before that
+// point, in the next frame when after it (a routine's income); a store cleared or edited by hand
+// gets the counts back in the next frame. A count that did not change, in a store that did not
+// change, costs nothing: no look-up, no write.
 #pragma once
 
 #include <cstddef>  // Required for: std::size_t
 #include <cstdint>  // Required for: int32_t, uint8_t
+#include <deque>    // Required for: std::deque
 #include <string>   // Required for: std::string
 #include <vector>   // Required for: std::vector
 
@@ -29,7 +31,17 @@ inline constexpr const char* Sonnen = "Sonnen";
 inline constexpr const char* XP = "XP";
 inline constexpr const char* AktivesLevel = "AktivesLevel";
 inline constexpr const char* Munition = "Munition";
+inline constexpr const char* Highscore = "Highscore";
 }  // namespace keys
+
+/// Where a flag of the profile is kept. Two shelves may hold the same key (the season record
+/// "WaterDessertSkin" and the skin of that name owned): they are different facts that happen to
+/// share a save key, so each has its own flag.
+enum class Shelf : uint8_t {
+  Owned,   ///< a skin, a trail, the frozen ammunition or the old season pass is owned
+  Record,  ///< a reward of the season pass or its free track has been collected
+  Worn,    ///< a skin or a trail is worn (the ammunition: loaded)
+};
 
 /// How a purchase went.
 enum class Paid : uint8_t {
@@ -50,9 +62,14 @@ class Profile {
   Count countFor(const std::string& key);
   const std::string& key(Count c) const { return counts_[c].key; }
   int32_t get(Count c) const { return counts_[c].value; }
-  void set(Count c, int32_t value) { counts_[c].value = value; }
+  void set(Count c, int32_t value) {
+    Entry& e = counts_[c];
+    if (e.value != value) e.value = value, e.changed = true;
+  }
   /// Adds `n`, wrapping at 32 bits.
-  void add(Count c, int32_t n) { counts_[c].value = wrapAdd(counts_[c].value, n); }
+  void add(Count c, int32_t n) { set(c, wrapAdd(get(c), n)); }
+  /// Writes count `c` unless `store` holds it already.
+  void save(Count c, SaveStore& store);
 
   // ---- the wallet ---------------------------------------------------------------------------
   int32_t monde() const { return get(kMonde); }
@@ -73,6 +90,27 @@ class Profile {
   /// Adds `n` to the power-up stock of `key` (its row's key).
   void addPowerUps(const std::string& key, int32_t n) { add(countFor(key), n); }
 
+  // ---- what is owned, worn and collected ---------------------------------------------------
+  /// The flag kept under `key` on `shelf`, made (unset) on first use. It stays where it is for
+  /// the profile's life, so a view may hold on to it.
+  bool& flag(Shelf shelf, const std::string& key);
+  bool owns(const std::string& key) { return flag(Shelf::Owned, key); }
+  void own(const std::string& key) { flag(Shelf::Owned, key) = true; }
+  bool collected(const std::string& record) { return flag(Shelf::Record, record); }
+  void collect(const std::string& record) { flag(Shelf::Record, record) = true; }
+
+  // ---- the records kept only in the store --------------------------------------------------
+  // The highscore and the unlocked levels are never copied into memory: the store is where a
+  // scene reads them, so an edit of the store between frames counts at once.
+  /// Keeps `score` as the highscore if it beats the stored one; says whether it did.
+  static bool recordScore(SaveStore& store, int32_t score);
+  static int32_t highscore(const SaveStore& store);
+  /// Marks the level of `key` open; says whether it was closed (the first finish).
+  static bool unlockLevel(SaveStore& store, const std::string& key);
+  static bool levelUnlocked(const SaveStore& store, const std::string& key);
+  /// Opens the level of `key` whatever its key held (the first level, open from the start).
+  static void openLevel(SaveStore& store, const std::string& key) { store.write(key, 1); }
+
   static int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
   }
@@ -81,47 +119,20 @@ class Profile {
   struct Entry {
     std::string key;
     int32_t value = 0;
+    bool changed = true;                // since it was last saved
+    const SaveStore* savedIn = nullptr;  // where it was last saved, and the store's edits then
+    uint64_t storeEdits = 0;
+  };
+  struct FlagEntry {
+    Shelf shelf;
+    std::string key;
+    bool value = false;
   };
   std::vector<Entry> counts_;
+  std::deque<FlagEntry> flags_;  // a deque: a flag's place never moves
 };
 
 /// The profile of this world.
 inline Profile& profileOf(World& w) { return w.service<Profile>(); }
-
-/// A count as a component shows it in its field: its own value until the component joins the
-/// profile on start (what its scene set: the fallback of loading), the profile's from then on.
-/// Before its start a component is not the player's yet (a scene just loaded, a later scene's copy
-/// of the persistent inventory), so it must not change what the player has.
-class CountView {
- public:
-  explicit CountView(std::string key, int32_t initial = 0) : key_(std::move(key)), own_(initial) {}
-
-  int32_t value() const { return profile_ ? profile_->get(count_) : own_; }
-  void set(int32_t v) {
-    if (profile_) profile_->set(count_, v);
-    else own_ = v;
-  }
-  void add(int32_t n) { set(Profile::wrapAdd(value(), n)); }
-  /// On start: from now on the count is the profile's, and it starts from the own value.
-  void join(Profile& p) {
-    profile_ = &p;
-    count_ = p.countFor(key_);
-    p.set(count_, own_);
-  }
-  bool joined() const { return profile_ != nullptr; }
-  /// The stored value, the current one when the key is absent.
-  void load(const SaveStore& store) { set(store.read(key_, value())); }
-  /// Writes the value unless the store holds it already.
-  void save(SaveStore& store) const {
-    const int32_t v = value();
-    if (store.read(key_, ~v) != v) store.write(key_, v);
-  }
-
- private:
-  std::string key_;
-  int32_t own_;
-  Profile* profile_ = nullptr;
-  Profile::Count count_ = 0;
-};
 
 }  // namespace mv

@@ -2,13 +2,13 @@
 // routine each for loading, saving, owning and wearing.
 #include "inventory/Inventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/ProfileViews.h"
 #include "inventory/SaveKeys.h"
 
 namespace mv {
 
 Inventory::Inventory(const Catalog& catalog)
-    : SharesEquipment(catalog), catalog_(&catalog), skins_(catalog.skins.size()) {}
+    : SharesEquipment(catalog), catalog_(&catalog), skins_(catalog.skins.begin(), catalog.skins.end()) {}
 
 Inventory* Inventory::live(World& w) {
   return static_cast<Inventory*>(w.singleton(typeid(Inventory)).get());
@@ -35,7 +35,7 @@ void Inventory::awake() {
 
 void Inventory::adoptSceneOf(Component& arriving) {
   auto& copy = static_cast<Inventory&>(arriving);
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = copy.CurrentItemAnzeige;
   CurrentItemAnzeige2 = copy.CurrentItemAnzeige2;
   const GameObject& theirs = copy.gameObject();
@@ -48,13 +48,17 @@ void Inventory::adoptSceneOf(Component& arriving) {
 // ---- start and every frame ------------------------------------------------------------------
 
 void Inventory::start() {
-  selector.find(*this, "Selector");
-  mySeasonInventory.find(*this, "Inventory");
-  particleInventory.find(*this, "Inventory");
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  mySeasonInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  particleInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
   if (DeleteSaveStore) world().store().clear();  // the counts are saved again in this frame's updates
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Wähle ein Skin aus!");
   if (Text* t = CurrentItemAnzeige2.use()) t->setText("Wähle ein Item aus!");
-  munition_.join(profileOf(world()));
+  Profile& p = profileOf(world());
+  for (SkinState& skin : skins_) skin.owned.join(p);
+  pass_.join(p);
+  equipment().join(p);
+  munition_.join(p);
   munition_.load(world().store());
   LoadInventory();
   if (auto* record = dynamic_cast<ItemRecord*>(mySeasonInventory.use())) record->loadRecord();
@@ -65,7 +69,7 @@ void Inventory::update() { munition_.save(world().store()); }
 // ---- ownership ------------------------------------------------------------------------------
 
 void Inventory::activateSkin(std::size_t row) {
-  skins_[row].owned = true;
+  owned(row) = true;
   // The first skin alone also locks its buy button, as the open shop last found it.
   if (catalog_->skins[row].activateLocksButton)
     if (Button* b = skins_[row].buyButton.use()) b->interactable = false;
@@ -76,9 +80,9 @@ void Inventory::LoadInventory() {
   const SaveStore& s = world().store();
   const auto& skins = catalog_->skins;
   for (bool shop : {false, true}) {
-    if (shop) loadFlag(s, keys::Season1Pass, Season1Pass);
+    if (shop) pass_.load(s);
     for (std::size_t i = 0; i < skins.size(); ++i)
-      if ((skins[i].buyOp != nullptr) == shop) loadFlag(s, skins[i].key, skins_[i].owned);
+      if ((skins[i].buyOp != nullptr) == shop) skins_[i].owned.load(s);
   }
   equipment().loadSkins(s);
 }
@@ -87,9 +91,9 @@ void Inventory::SaveInventory() {
   SaveStore& s = world().store();
   const auto& skins = catalog_->skins;
   for (bool shop : {false, true}) {
-    if (shop) saveFlag(s, keys::Season1Pass, Season1Pass, *this, "Season1Pass gespeicchert 1");
+    if (shop && pass_.save(s)) log("Season1Pass gespeicchert 1");
     for (std::size_t i = 0; i < skins.size(); ++i)
-      if ((skins[i].buyOp != nullptr) == shop) saveFlag(s, skins[i].key, skins_[i].owned, *this, skins[i].saveLine);
+      if ((skins[i].buyOp != nullptr) == shop && skins_[i].owned.save(s)) log(skins[i].saveLine);
   }
 }
 
@@ -98,7 +102,7 @@ void Inventory::SaveInventory() {
 void Inventory::selectSkin(std::size_t row) {
   const catalog::Skin& skin = catalog_->skins[row];
   const Ref<Text>& label = skin.line == catalog::Line::Season ? CurrentItemAnzeige2 : CurrentItemAnzeige;
-  if (!skins_[row].owned) {
+  if (!owned(row)) {
     if (Text* t = label.use()) t->setText(skin.notOwnedText);
     return;
   }
@@ -113,10 +117,10 @@ void Inventory::describe(TypeBuilder<Inventory>& t, const Catalog& catalog) {
       "Munition", [](const Inventory& inv) { return inv.GetMunition(); },
       [](Inventory& inv, int32_t v) { inv.munition_.set(v); });
   for (std::size_t i = 0; i < skins.size(); ++i)
-    t.fieldAt(skins[i].key, [i](Inventory& inv) -> bool& { return inv.skins_[i].owned; });
+    t.fieldAt(skins[i].key, [i](Inventory& inv) -> bool& { return inv.owned(i); });
   for (std::size_t i = 0; i < skins.size(); ++i)
     t.fieldAt(skins[i].selectionKey, [i](Inventory& inv) -> bool& { return inv.equipment().skin(i); });
-  t.field("Season1Pass", &Inventory::Season1Pass);
+  t.fieldAt("Season1Pass", [](Inventory& inv) -> bool& { return inv.season1Pass(); });
   for (std::size_t i = 0; i < skins.size(); ++i)
     if (skins[i].buyButtonField)
       t.fieldAt(skins[i].buyButtonField, [i](Inventory& inv) -> Ref<Button>& { return inv.skins_[i].buyButton; });

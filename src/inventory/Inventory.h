@@ -1,5 +1,5 @@
 // Inventory.h — the persistent skin inventory: which skins of the catalogue are owned, the bought
-// shots (Munition) and the old season pass; what is worn is its Equipment's, shared with the
+// shots (Munition) and the old season pass, each a view of the profile's (catalog/Profile.h); what is worn is its Equipment's, shared with the
 // other inventories on the same object. One live instance, on the object "Inventory" that
 // survives scene changes; a copy a later scene brings destroys itself.
 //
@@ -13,8 +13,9 @@
 #include "catalog/Catalog.h"
 #include "catalog/Equipment.h"
 #include "catalog/Link.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "catalog/Records.h"
+#include "inventory/SaveKeys.h"
 #include "platform/Platform.h"
 
 namespace mv {
@@ -23,7 +24,6 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
  public:
   explicit Inventory(const Catalog& catalog);
 
-  bool Season1Pass = false;       ///< the old season pass is owned
   Ref<Text> CurrentItemAnzeige;   ///< messages of the shop skins and of the skin shop
   Ref<Text> CurrentItemAnzeige2;  ///< messages of the season skins
   Ref<GameObject> Inventar;       ///< destroyed together with a second instance
@@ -35,8 +35,11 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
 
   const Catalog& catalog() const { return *catalog_; }
   /// Whether skin `row` of the catalogue is owned (the field of its key).
-  bool& owned(std::size_t row) { return skins_[row].owned; }
-  bool owned(std::size_t row) const { return skins_[row].owned; }
+  bool& owned(std::size_t row) { return skins_[row].owned.ref(); }
+  bool owned(std::size_t row) const { return skins_[row].owned.value(); }
+  /// Whether the old season pass is owned (the field Season1Pass).
+  bool& season1Pass() { return pass_.ref(); }
+  bool season1Pass() const { return pass_.value(); }
   /// The buy button of shop skin `row` as the open shop last found it (its buyButtonField).
   Ref<Button>& buyButton(std::size_t row) { return skins_[row].buyButton; }
 
@@ -44,8 +47,8 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
   void ChangeMunition(int32_t number) { munition_.add(number); }
   int32_t GetMunition() const { return munition_.value(); }
   void setMunition(int32_t v) { munition_.set(v); }
-  void ActivateSeason1Pass() { Season1Pass = true; }
-  bool GetSeasson1Pass() const { return Season1Pass; }
+  void ActivateSeason1Pass() { season1Pass() = true; }
+  bool GetSeasson1Pass() const { return season1Pass(); }
 
   /// Marks skin `row` owned (its Activate operation).
   void activateSkin(std::size_t row);
@@ -69,12 +72,14 @@ class Inventory final : public Component, public SharesEquipment, public ItemRec
 
  private:
   struct SkinState {
-    bool owned = false;
+    explicit SkinState(const catalog::Skin& row) : owned(Shelf::Owned, row.key) {}
+    FlagView owned;
     Ref<Button> buyButton;
   };
   const Catalog* catalog_;
   std::vector<SkinState> skins_;
   CountView munition_{keys::Munition};
+  FlagView pass_{Shelf::Owned, keys::Season1Pass};
   Link<"Selector"> selector;                     // the menu's, for the runner; never read here
   Link<"SeasonInventory"> mySeasonInventory;     // the season record, loaded with the skins
   Link<"ParticleInventory"> particleInventory;   // for the runner

@@ -7,8 +7,8 @@ namespace mv {
 
 void MoneyUI::start() {
   // the wallet's collaborators as the game has always named them; neither is used further
-  mySeasonInventory.find(*this, "Inventory");
-  myInventory.reset(componentOf<Inventory>("Inventory"));
+  mySeasonInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   Profile& p = profileOf(world());
   const SaveStore& s = world().store();
   for (CountView* c : {&monde_, &sonnen_, &xp_, &level_}) {

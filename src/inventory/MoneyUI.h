@@ -1,12 +1,12 @@
 // MoneyUI.h — the wallet as a scene shows it: Monde, Sonnen, XP and the player level
 // AktivesLevel in four labels. Every scene that earns or spends has one, on an object named
 // "MoneyUI". The values are the profile's (catalog/Profile.h): each wallet loads the four from
-// the store when its scene starts and saves them every frame, so a scene starts from what the
-// store holds.
+// the store when its scene starts and saves them in its update (Profile::save: only what changed),
+// so a scene starts from what the store holds.
 #pragma once
 
 #include "catalog/Link.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 

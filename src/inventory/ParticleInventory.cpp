@@ -1,7 +1,7 @@
 // ParticleInventory.cpp
 #include "inventory/ParticleInventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/ProfileViews.h"
 #include "inventory/Inventory.h"
 
 namespace mv {
@@ -9,18 +9,22 @@ namespace mv {
 using catalog::Source;
 
 ParticleInventory::ParticleInventory(const Catalog& catalog)
-    : SharesEquipment(catalog), catalog_(&catalog), items_(catalog.trails.size()) {}
+    : SharesEquipment(catalog), catalog_(&catalog), items_(catalog.trails.begin(), catalog.trails.end()) {}
 
 void ParticleInventory::start() {
-  selector.find(*this, "Selector");
-  mySeasonInventory.find(*this, "Inventory");
-  myInventory.reset(componentOf<Inventory>("Inventory"));
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  mySeasonInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Particle Auswählen!");
+  Profile& p = profileOf(world());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (catalog_->trails[i].source == Source::Shop) items_[i].owned.join(p);
+  equipment().join(p);
   LoadInventory();
 }
 
 void ParticleInventory::adoptSceneOf(Component& arriving) {
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = static_cast<ParticleInventory&>(arriving).CurrentItemAnzeige;
 }
 
@@ -28,7 +32,7 @@ void ParticleInventory::LoadInventory() {
   const SaveStore& s = world().store();
   const auto& trails = catalog_->trails;
   for (std::size_t i = 0; i < trails.size(); ++i)
-    if (trails[i].source == Source::Shop) loadFlag(s, trails[i].key, items_[i].owned);
+    if (trails[i].source == Source::Shop) items_[i].owned.load(s);
   equipment().loadTrails(s, Source::Shop);
 }
 
@@ -36,12 +40,12 @@ void ParticleInventory::SaveInventory() {
   SaveStore& s = world().store();
   const auto& trails = catalog_->trails;
   for (std::size_t i = 0; i < trails.size(); ++i)
-    if (trails[i].source == Source::Shop) saveFlag(s, trails[i].key, items_[i].owned, *this, trails[i].saveLine);
+    if (trails[i].source == Source::Shop && items_[i].owned.save(s)) log(trails[i].saveLine);
 }
 
 void ParticleInventory::selectItem(std::size_t row) {
   const catalog::Trail& item = catalog_->trails[row];
-  if (!items_[row].owned) return;
+  if (!owned(row)) return;
   log(item.selectLog);
   equipment().wearTrail(row, world().store());
   if (Text* t = CurrentItemAnzeige.use()) t->setText(item.selectedText);
@@ -53,7 +57,7 @@ void ParticleInventory::describe(TypeBuilder<ParticleInventory>& t, const Catalo
   for (std::size_t i = 0; i < trails.size(); ++i)
     if (trails[i].source == Source::Shop) shop.push_back(i);
   for (std::size_t i : shop) {
-    t.fieldAt(trails[i].key, [i](ParticleInventory& p) -> bool& { return p.items_[i].owned; });
+    t.fieldAt(trails[i].key, [i](ParticleInventory& p) -> bool& { return p.owned(i); });
     t.fieldAt(trails[i].selectionKey, [i](ParticleInventory& p) -> bool& { return p.equipment().trail(i); });
   }
   for (std::size_t i : shop)
@@ -65,7 +69,7 @@ void ParticleInventory::describe(TypeBuilder<ParticleInventory>& t, const Catalo
       .op("LoadInventory", &ParticleInventory::LoadInventory)
       .op("SaveInventory", &ParticleInventory::SaveInventory);
   for (std::size_t i : shop)
-    t.opCall(std::string("Activate") + trails[i].key, [i](ParticleInventory& p) { p.items_[i].owned = true; });
+    t.opCall(std::string("Activate") + trails[i].key, [i](ParticleInventory& p) { p.owned(i) = true; });
   for (std::size_t i : shop) t.opCall(trails[i].selectOp, [i](ParticleInventory& p) { p.selectItem(i); });
 }
 

@@ -1,4 +1,5 @@
-// ParticleInventory.h — the shop's trails and the frozen ammunition: which are owned. What is worn
+// ParticleInventory.h — the shop's trails and the frozen ammunition: which are owned (views of
+// the profile's flags, catalog/Profile.h, from its start on). What is worn
 // is its Equipment's (shared with the skin inventory and the season record on the same object):
 // a trail worn here takes the one trail slot from a season trail too. On the persistent
 // "Inventory".
@@ -13,6 +14,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/Equipment.h"
 #include "catalog/Link.h"
+#include "catalog/ProfileViews.h"
 #include "catalog/Records.h"
 #include "platform/Platform.h"
 
@@ -31,8 +33,8 @@ class ParticleInventory final : public Component, public SharesEquipment, public
 
   const Catalog& catalog() const { return *catalog_; }
   /// Whether shop item `row` of the trails table is owned (the field of its key).
-  bool& owned(std::size_t row) { return items_[row].owned; }
-  bool owned(std::size_t row) const { return items_[row].owned; }
+  bool& owned(std::size_t row) { return items_[row].owned.ref(); }
+  bool owned(std::size_t row) const { return items_[row].owned.value(); }
   /// Its buy button as the open shop last found it (its buyButtonField).
   Ref<Button>& buyButton(std::size_t row) { return items_[row].buyButton; }
 
@@ -51,7 +53,8 @@ class ParticleInventory final : public Component, public SharesEquipment, public
 
  private:
   struct ItemState {
-    bool owned = false;
+    explicit ItemState(const catalog::Trail& row) : owned(Shelf::Owned, row.key) {}
+    FlagView owned;
     Ref<Button> buyButton;
   };
 

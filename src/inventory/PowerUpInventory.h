@@ -1,5 +1,6 @@
 // PowerUpInventory.h — the stock of each power-up of the catalogue, bought in the menu and spent
-// in runs: a view of the profile's counts (catalog/Profile.h). Loads on start, saves every frame.
+// in runs: a view of the profile's counts (catalog/Profile.h). Loads on start, saves in its update
+// (only what changed) and when the power-up shop has sold one.
 // On the persistent "Inventory". Per power-up it has the field of its key (the count, whose
 // scene value is the load's fallback) and its change operation.
 #pragma once
@@ -7,7 +8,7 @@
 #include <vector>  // Required for: std::vector
 
 #include "catalog/Catalog.h"
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 
 namespace mv {
@@ -28,7 +29,7 @@ class PowerUpInventory final : public Component {
 
   /// Every count from the store, each with its current value as the fallback.
   void LoadInventory();
-  /// Saves every count (the every-frame step; the power-up shop calls it after a buy).
+  /// Saves every count that changed (its update; the power-up shop calls it after a buy).
   void SaveInventory();
 
   static void describe(TypeBuilder<PowerUpInventory>& t, const Catalog& catalog);

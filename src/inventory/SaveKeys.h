@@ -11,7 +11,6 @@ namespace mv::keys {
 inline constexpr const char* Season1Pass = "Season1Pass";
 
 // Run.
-inline constexpr const char* Highscore = "Highscore";
 inline constexpr const char* Level1 = "Level1";
 
 }  // namespace mv::keys

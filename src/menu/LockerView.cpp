@@ -33,9 +33,7 @@ void LockerView::start() {
     entries_.push_back(std::move(e));
   }
 
-  for (int i = 1;; ++i) {
-    GameObject* o = find("SpindSlot" + std::to_string(i));
-    if (!o) break;
+  for (GameObject* o : grid.get() ? grid.get()->children() : std::vector<GameObject*>{}) {
     face::Watched w;
     w.object.reset(o);
     if (const Button* b = o->getComponent<Button>()) w.presses = b->presses();
@@ -60,9 +58,13 @@ Vec3 LockerView::placeOf(std::size_t k, std::size_t n) const {
   return p;
 }
 
+Component* LockerView::keeper(const Entry& e) const {
+  const Inventory* inv = Inventory::live(world());
+  return inv ? inv->gameObject().getComponent(e.type) : nullptr;
+}
+
 bool LockerView::owned(const Entry& e) const {
-  const GameObject* inv = find("Inventory");
-  Component* c = inv ? inv->getComponent(e.type) : nullptr;
+  Component* c = keeper(e);
   if (!c) return false;
   if (e.item.table == Table::Skins) return static_cast<const Inventory*>(c)->owned(e.item.row);
   if (catalog_->trails[e.item.row].source == catalog::Source::Season)
@@ -71,8 +73,7 @@ bool LockerView::owned(const Entry& e) const {
 }
 
 bool LockerView::worn(const Entry& e) const {
-  const GameObject* inv = find("Inventory");
-  const auto* wearer = dynamic_cast<const SharesEquipment*>(inv ? inv->getComponent(e.type) : nullptr);
+  const auto* wearer = dynamic_cast<const SharesEquipment*>(keeper(e));
   if (!wearer) return false;
   return e.item.table == Table::Skins ? wearer->equipment().skin(e.item.row) : wearer->equipment().trail(e.item.row);
 }
@@ -120,12 +121,16 @@ void LockerView::update() {
     face::setColor(o, isWorn ? face::kWorn : face::kPlain);
     if (slots_[k].pressedSince() && isWorn) world().say("Angelegt: " + e.title, Tone::Good);
   }
-  std::string info = "Angelegt: " + (wornSkin.empty() ? std::string("Standard-Planet") : wornSkin);
-  if (!wornTrail.empty()) info += " · " + wornTrail;
-  if (frozen) info += " · Frost-Munition";
-  if (GameObject* line = find("SpindInfo")) face::setText(line, info);
-  if (GameObject* empty = find("SpindLeer"))
-    if (empty->activeSelf() != owned.empty()) empty->setActive(owned.empty());
+  std::string says = "Angelegt: " + (wornSkin.empty() ? std::string("Standard-Planet") : wornSkin);
+  if (!wornTrail.empty()) says += " · " + wornTrail;
+  if (frozen) says += " · Frost-Munition";
+  if (GameObject* line = info.get()) face::setText(line, says);
+  if (GameObject* note = empty.get())
+    if (note->activeSelf() != owned.empty()) note->setActive(owned.empty());
+}
+
+void LockerView::describe(TypeBuilder<LockerView>& t, const Catalog&) {
+  t.field("grid", &LockerView::grid).field("info", &LockerView::info).field("empty", &LockerView::empty);
 }
 
 }  // namespace mv

@@ -3,14 +3,11 @@
 
 #include "inventory/Inventory.h"
 #include "inventory/MoneyUI.h"
-#include "season/SeasonInventory.h"
 #include "shop/SeasonShop.h"
 
 namespace mv {
 
 void SeasonView::start() {
-  shop_.reset(componentOf<SeasonShop>("SeasonShop"));
-  wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
   const auto& rewards = catalog_->seasonRewards;
   for (std::size_t row = 0; row < rewards.size(); ++row) {
     const catalog::SeasonReward& info = rewards[row];
@@ -35,60 +32,59 @@ void SeasonView::start() {
       t.button.presses = o->getComponent<Button>() ? o->getComponent<Button>()->presses() : 0;
     trailButtons_.push_back(t);
   }
-  if (SeasonShop* shop = shop_.get())
-    for (Slot& s : slots_) s.collected = shop->collected(s.row);
+  if (SeasonShop* seasonShop = shop.get())
+    for (Slot& s : slots_) s.collected = seasonShop->collected(s.row);
 }
 
 SeasonView::State SeasonView::stateOf(const Slot& s) const {
-  const SeasonShop* shop = shop_.get();
+  const SeasonShop* seasonShop = shop.get();
   const Inventory* inv = Inventory::live(world());
-  const MoneyUI* m = wallet_.get();
-  if (shop && shop->collected(s.row)) return State::Collected;
-  if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->Season1Pass)) return State::NeedsPass;
+  const MoneyUI* m = wallet.get();
+  if (seasonShop && seasonShop->collected(s.row)) return State::Collected;
+  if (catalog_->seasonRewards[s.row].needsPass && !(inv && inv->season1Pass())) return State::NeedsPass;
   if (!m || m->level() < s.level) return State::NeedsLevel;
   return State::Ready;
 }
 
 void SeasonView::update() {
   const Inventory* inv = Inventory::live(world());
-  const MoneyUI* m = wallet_.get();
-  const bool pass = inv && inv->Season1Pass;
+  const MoneyUI* m = wallet.get();
+  const bool pass = inv && inv->season1Pass();
   for (Slot& s : slots_) {
     const bool was = s.collected;
-    s.collected = shop_.get() && shop_.get()->collected(s.row);
+    s.collected = shop.get() && shop.get()->collected(s.row);
     if (s.button.pressedSince()) answer(s, was);
     GameObject* o = s.button.object.get();
     if (!o) continue;
     const catalog::SeasonReward& info = catalog_->seasonRewards[s.row];
     const State st = stateOf(s);
-    const char* status = st == State::Collected   ? "✓ eingesammelt"
-                         : st == State::NeedsPass ? "Season Pass nötig"
-                         : st == State::Ready     ? "bereit – tippen!"
-                                                  : nullptr;
-    const std::string second = status ? status : "ab Level " + formatInt(s.level);
+    const char* state = st == State::Collected   ? "✓ eingesammelt"
+                        : st == State::NeedsPass ? "Season Pass nötig"
+                        : st == State::Ready     ? "bereit – tippen!"
+                                                 : nullptr;
+    const std::string second = state ? state : "ab Level " + formatInt(s.level);
     face::setText(o, std::string(info.gift) + "\n" + second);
     face::setColor(o, st == State::Ready ? face::kReady : st == State::Collected ? face::kWorn : face::kLocked);
   }
   // the season trails' buttons say which one is worn
-  const SeasonInventory* season = componentOf<SeasonInventory>("Inventory");
   for (TrailButton& t : trailButtons_) {
     GameObject* o = t.button.object.get();
     if (!o) continue;
-    const bool worn = season && season->equipment().trail(t.row);
+    const bool worn = inv && inv->equipment().trail(t.row);  // shared by the inventories
     const char* title = catalog_->trails[t.row].title;
     face::setText(o, std::string(worn ? "✓ " : "") + title + (worn ? " angelegt" : " anlegen"));
     face::setColor(o, worn ? face::kWorn : face::kPlain);
   }
-  if (GameObject* head = find("SeasonStatus"))
+  if (GameObject* head = status.get())
     face::setText(head, "Dein Level: " + formatInt(m ? m->level() : 0) + "  ·  " +
                             (pass ? "Season Pass: aktiv ✓" : "ohne Season Pass"));
   // the purchase panel: price from its button, and whether it is owned
-  if (GameObject* price = find("PassPreisAnzeige")) {
+  if (GameObject* priceLine = price.get()) {
     const char* passButton = catalog_->passButton();
     const GameObject* buy = passButton ? find(passButton) : nullptr;
     const Button* b = buy ? buy->getComponent<Button>() : nullptr;
     const int32_t cost = b && !b->onClick.empty() && b->onClick.front().arg ? *b->onClick.front().arg : 0;
-    face::setText(price, pass ? std::string("Du besitzt den Season Pass ✓")
+    face::setText(priceLine, pass ? std::string("Du besitzt den Season Pass ✓")
                               : "Preis: " + formatInt(cost) + " Monde  ·  du hast " + formatInt(m ? m->monde() : 0));
   }
 }
@@ -105,13 +101,20 @@ void SeasonView::answer(const Slot& s, bool wasCollected) {
     case State::Collected: world().say(std::string("Schon eingesammelt: ") + info.gift); break;
     case State::NeedsPass: world().say("Dafür brauchst du den Season Pass"); break;
     case State::NeedsLevel: {
-      const MoneyUI* m = wallet_.get();
+      const MoneyUI* m = wallet.get();
       world().say("Erreiche erst Level " + formatInt(s.level) + " (du bist Level " + formatInt(m ? m->level() : 0) +
                   ")");
       break;
     }
     case State::Ready: break;
   }
+}
+
+void SeasonView::describe(TypeBuilder<SeasonView>& t, const Catalog&) {
+  t.field("shop", &SeasonView::shop)
+      .field("wallet", &SeasonView::wallet)
+      .field("status", &SeasonView::status)
+      .field("price", &SeasonView::price);
 }
 
 }  // namespace mv

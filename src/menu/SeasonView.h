@@ -22,7 +22,12 @@ class SeasonView final : public Component {
   void start() override;
   void update() override;
 
-  static void describe(TypeBuilder<SeasonView>&, const Catalog&) {}
+  Ref<SeasonShop> shop;      ///< the season shop whose rewards it shows
+  Ref<MoneyUI> wallet;       ///< the player's level and Monde
+  Ref<GameObject> status;    ///< the line with the level and the pass
+  Ref<GameObject> price;     ///< the pass's price on its purchase panel
+
+  static void describe(TypeBuilder<SeasonView>& t, const Catalog&);
 
  private:
   struct Slot {
@@ -44,8 +49,6 @@ class SeasonView final : public Component {
   const Catalog* catalog_;
   std::vector<Slot> slots_;
   std::vector<TrailButton> trailButtons_;
-  Ref<SeasonShop> shop_;
-  Ref<MoneyUI> wallet_;
 };
 
 }  // namespace mv

@@ -92,9 +92,9 @@ Button* buttonOf(const Component& c, const char* name) {
 }  // namespace
 
 void Selector::start() {
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
-  seasonInventory_.reset(componentOf<SeasonInventory>("Inventory"));
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
+  seasonInventory_.reset(componentOf<SeasonInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   show(UpdatePanel, false);
   show(MenuPanel, true);
   for (Panel p : {&S::ShopPanel, &S::ShopSelectorPanel, &S::LevelSelectPanel, &S::AdsPanel, &S::SeasonPanel,
@@ -110,13 +110,13 @@ void Selector::update() {
     if (SeasonInventory* season = seasonInventory_.get()) lockCollectedRewards(*season);
   if (ShopAktiv)
     if (ParticleInventory* particles = particleInventory.get()) lockOwnedTrails(*particles);
-  const bool pass = inv && inv->Season1Pass;
+  const bool pass = inv && inv->season1Pass();
   show(SpindButton, pass);
   if (ShopAktiv) show(AdsPanel, false);
   if (SeasonPanelAktiv) {
     const char* passButton = catalog_->passButton();
     Season1PassButton.reset(passButton ? componentOf<Button>(passButton) : nullptr);
-    SeasonPassLvl1Button.reset(componentOf<Button>("SeasonPassLvl1Button"));
+    SeasonPassLvl1Button.reset(componentOf<Button>("SeasonPassLvl1Button"));  // by name: while the season panel shows
     if (pass)
       if (Button* b = Season1PassButton.use()) b->interactable = false;
   }

@@ -17,8 +17,7 @@ GameObject* named(const Component& c, const char* name) { return name ? c.find(n
 }  // namespace
 
 void ShopView::start() {
-  wallet_.reset(componentOf<MoneyUI>("MoneyUI"));
-  if (MoneyUI* m = wallet_.get()) monde_ = m->monde();
+  if (MoneyUI* m = wallet.get()) monde_ = m->monde();
   // Every button that spends or gifts Monde through a shop is answered for (the season shop's
   // rewards are answered by the season panel).
   const std::vector<catalog::Purchase> sales = catalog_->purchases();
@@ -59,27 +58,27 @@ void ShopView::start() {
 
 void ShopView::update() {
   showRows();
-  MoneyUI* m = wallet_.get();
+  MoneyUI* m = wallet.get();
   const int32_t now = m ? m->monde() : 0;
   for (Purchase& p : purchases_)
     if (p.button.pressedSince()) answer(p, monde_, now);
   monde_ = now;
   // the stock of what is used up in runs, under the shop's consumables
-  if (GameObject* stock = find("VorratAnzeige")) {
+  if (GameObject* line = stock.get()) {
     const Inventory* inv = Inventory::live(world());
-    const PowerUpInventory* power = componentOf<PowerUpInventory>("Inventory");
+    const PowerUpInventory* power = inv ? inv->gameObject().getComponent<PowerUpInventory>() : nullptr;
     if (inv && power) {
-      std::string line = "Im Vorrat: " + formatInt(inv->GetMunition()) + " Schüsse";
+      std::string text = "Im Vorrat: " + formatInt(inv->GetMunition()) + " Schüsse";
       for (std::size_t i = 0; i < catalog_->powerUps.size(); ++i)
-        line += " · " + formatInt(power->count(i)) + " " + catalog_->powerUps[i].title;
-      face::setText(stock, line);
+        text += " · " + formatInt(power->count(i)) + " " + catalog_->powerUps[i].title;
+      face::setText(line, text);
     }
   }
 }
 
 void ShopView::showRows() {
   const Inventory* inv = Inventory::live(world());
-  const ParticleInventory* particles = componentOf<ParticleInventory>("Inventory");
+  const ParticleInventory* particles = inv ? inv->gameObject().getComponent<ParticleInventory>() : nullptr;
   if (!inv || !particles) return;
   for (Row& r : rows_) {
     const bool skin = r.item.table == catalog::ShopRow::Table::Skins;
@@ -109,6 +108,10 @@ void ShopView::answer(Purchase& p, int32_t before, int32_t now) {
   const Button* b = p.button.object.get() ? p.button.object.get()->getComponent<Button>() : nullptr;
   if (b && b->interactable && !p.saysShortfall) world().say("Dir fehlen " + formatInt(p.price - now) + " Monde");
   // a press on a locked button has said its hint already
+}
+
+void ShopView::describe(TypeBuilder<ShopView>& t, const Catalog&) {
+  t.field("wallet", &ShopView::wallet).field("stock", &ShopView::stock);
 }
 
 }  // namespace mv

@@ -21,7 +21,10 @@ class ShopView final : public Component {
   void start() override;
   void update() override;
 
-  static void describe(TypeBuilder<ShopView>&, const Catalog&) {}
+  Ref<MoneyUI> wallet;      ///< the Monde a purchase press is answered from
+  Ref<GameObject> stock;    ///< the line with the stock of shots and power-ups
+
+  static void describe(TypeBuilder<ShopView>& t, const Catalog&);
 
  private:
   enum class Kind : uint8_t { Buy, Gift };
@@ -47,7 +50,6 @@ class ShopView final : public Component {
   const Catalog* catalog_;
   std::vector<Purchase> purchases_;
   std::vector<Row> rows_;
-  Ref<MoneyUI> wallet_;
   int32_t monde_ = 0;  // the wallet at the last look
 };
 

@@ -9,10 +9,10 @@
 namespace mv {
 
 void Spind::start() {
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
-  selector.reset(componentOf<Selector>("Selector"));
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  selector.reset(componentOf<Selector>("Selector"));  // by name: the menu's Selector
 }
 
 void Spind::update() {

@@ -8,15 +8,15 @@
 namespace mv {
 
 void Bullet::start() {
-  // The bought shots belong to the "ShopManager" object's inventory. A flight scene's
-  // ShopManager cannot carry one (the single live instance would destroy it), so the persistent
-  // "Inventory" serves when it has none.
-  Inventory* inv = componentOf<Inventory>("ShopManager");
-  if (!inv) inv = componentOf<Inventory>("Inventory");
-  myInventory.reset(inv);
-  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
-  BulletSpawn.reset(find("BulletSpawn"));
+  // The bought shots are the profile's; the shoot button spends them while the player has an
+  // inventory, the live one (a flight scene's "ShopManager" cannot carry one: the single live
+  // instance would destroy it).
+  myInventory.reset(Inventory::live(world()));
+
+  // the stock, the worn ammunition and the spawn point where the shots have always been found
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
+  BulletSpawn.reset(find("BulletSpawn"));  // by name: replaced on start by the scene's spawn point
   shown.show(MunitionsAnzeige.use(), "", StandardMunition);
   startRoutine(GetStandardMunition());
 }

@@ -7,9 +7,9 @@
 namespace mv {
 
 void ButtonHandle::start() {
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  uiManager.reset(componentOf<UIManager>("UIManager"));
-  Inventory.reset(find("Inventory"));
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  uiManager.reset(componentOf<UIManager>("UIManager"));  // by name: the run screens
+  Inventory.reset(find("Inventory"));  // by name: the persistent "Inventory" carries it
 }
 
 void ButtonHandle::MainMenuButton() {

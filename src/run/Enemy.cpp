@@ -35,9 +35,9 @@ void cueBroken(GameObject& hazard, int32_t points) {
 }  // namespace
 
 void Enemy::start() {
-  uiManager.reset(componentOf<UIManager>("UIManager"));
-  levelManager.reset(componentOf<LevelManager>("LevelManager"));
-  cameraFollow.reset(componentOf<CameraFollow>("Camera"));
+  uiManager.reset(componentOf<UIManager>("UIManager"));  // by name: the run screens
+  levelManager.reset(componentOf<LevelManager>("LevelManager"));  // by name: the run director
+  cameraFollow.reset(componentOf<CameraFollow>("Camera"));  // by name: the run's camera
   world().time().setTimeScale(1.0f);
 }
 
@@ -77,8 +77,8 @@ void Enemy::describe(TypeBuilder<Enemy>& t) {
 }
 
 void Asteroit::start() {
-  uiManager.reset(componentOf<UIManager>("UIManager"));
-  cameraFollow.reset(componentOf<CameraFollow>("Camera"));
+  uiManager.reset(componentOf<UIManager>("UIManager"));  // by name: the run screens
+  cameraFollow.reset(componentOf<CameraFollow>("Camera"));  // by name: the run's camera
 }
 
 void Asteroit::onTriggerEnter(GameObject& other) {

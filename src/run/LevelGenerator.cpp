@@ -6,7 +6,7 @@
 namespace mv {
 
 CameraFollow* LevelGenerator::lookUpCamera() {
-  GameObject* cam = find("Camera");
+  GameObject* cam = find("Camera");  // by name: the run's camera
   CameraFollow* follow = cam ? cam->getComponent<CameraFollow>() : nullptr;
   player.reset(follow);
   if (!follow)

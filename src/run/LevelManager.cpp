@@ -44,12 +44,12 @@ void LevelManager::loadout() {
 }
 
 void LevelManager::start() {
-  shopManager.find(*this, "ShopManager");
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
-  startHighscore_ = world().store().read(keys::Highscore, 0);
+  shopManager.find(*this, "ShopManager");  // by name: kept as defined; serves nothing
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
+  startHighscore_ = Profile::highscore(world().store());
   showHighscore(startHighscore_);
   loadout();
   showScore();
@@ -61,9 +61,8 @@ void LevelManager::start() {
 void LevelManager::update() {
   showScore();
   SaveStore& s = world().store();
-  if (Score > s.read(keys::Highscore, 0)) {
-    s.write(keys::Highscore, Score);
-    showHighscore(s.read(keys::Highscore, 0));
+  if (Profile::recordScore(s, Score)) {
+    showHighscore(Profile::highscore(s));
     cueRecord();
   }
 }

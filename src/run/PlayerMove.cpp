@@ -15,8 +15,8 @@
 namespace mv {
 
 void PlayerMove::start() {
-  levelManager.reset(componentOf<LevelManager>("LevelManager"));
-  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
+  levelManager.reset(componentOf<LevelManager>("LevelManager"));  // by name: the run director
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   rb.reset(gameObject().getComponent<Rigidbody2D>());
   bullet.reset(world().findObjectOfType<Bullet>());
   invokeRepeating("ChangeSpeed", 15.0f, 1.0f);

@@ -7,8 +7,8 @@ namespace mv {
 
 void LevelSelector::start() {
   SaveStore& s = world().store();
-  s.write(keys::Level1, 1);
-  const bool unlocked = s.read(SceneToLoad, 0) == 1;
+  Profile::openLevel(s, keys::Level1);
+  const bool unlocked = Profile::levelUnlocked(s, SceneToLoad);
   if (Button* b = gameObject().getComponent<Button>()) {
     b->interactable = unlocked;
   } else {

@@ -9,7 +9,7 @@ namespace mv {
 
 void SpawnPowerUp::start() {
   playerMove.reset(world().findObjectOfType<PlayerMove>());
-  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
   bullet.reset(world().findObjectOfType<Bullet>());
 }
 

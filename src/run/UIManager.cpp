@@ -12,9 +12,9 @@ void setShown(const Ref<GameObject>& ref, bool shown, std::source_location where
 void UIManager::start() {
   setShown(RetryPanel, false);
   setShown(PausePanel, false);
-  cameraFollow.reset(componentOf<CameraFollow>("Camera"));
-  Pause.reset(find("PauseButton"));
-  shootButton.reset(find("ShootButton"));
+  cameraFollow.reset(componentOf<CameraFollow>("Camera"));  // by name: the run's camera
+  Pause.reset(find("PauseButton"));  // by name: the run's pause button
+  shootButton.reset(find("ShootButton"));  // by name: the run's fire button
   setShown(Pause, true);
   setShown(shootButton, true);
 }

@@ -7,8 +7,8 @@
 namespace mv {
 
 void UnlockLevel::start() {
-  uiManager.reset(componentOf<UIManager>("UIManager"));
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
+  uiManager.reset(componentOf<UIManager>("UIManager"));  // by name: the run screens
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
   setShown(LevelFinishPanel, false);
 }
 
@@ -20,12 +20,9 @@ void UnlockLevel::onTriggerEnter(GameObject& other) {
 }
 
 void UnlockLevel::LoadLevel() {
-  SaveStore& s = world().store();
   MoneyUI* m = moneyUI.use();
-  if (s.read(SceneToLoad, 0) == 0) {
-    s.write(SceneToLoad, 1);
+  if (Profile::unlockLevel(world().store(), SceneToLoad))  // the first finish pays a bonus
     if (m) m->addMonde(15);
-  }
   if (m) m->addMonde(5);
 }
 

@@ -1,7 +1,7 @@
 // SeasonInventory.cpp
 #include "season/SeasonInventory.h"
 
-#include "catalog/Flags.h"
+#include "catalog/ProfileViews.h"
 
 namespace mv {
 
@@ -11,23 +11,26 @@ using catalog::Source;
 SeasonInventory::SeasonInventory(const Catalog& catalog)
     : SharesEquipment(catalog),
       catalog_(&catalog),
-      records_(new bool[catalog.seasonRewards.size()]()),
       skinSelections_(new bool[catalog.seasonRewards.size()]()),
       trailRecord_(catalog.trails.size(), 0) {
+  for (const catalog::SeasonReward& r : catalog.seasonRewards) records_.emplace_back(Shelf::Record, r.record);
   for (std::size_t i = 0; i < catalog.trails.size(); ++i)
     if (catalog.trails[i].source == Source::Season) trailRecord_[i] = catalog.record(catalog.trails[i].key).value_or(0);
 }
 
 void SeasonInventory::start() {
-  selector.find(*this, "Selector");
-  myInventory.find(*this, "Inventory");
-  particleInventory.find(*this, "Inventory");
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  myInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
+  particleInventory.find(*this, "Inventory");  // by name: the persistent "Inventory" carries it
   if (Text* t = CurrentItemAnzeige.use()) t->setText("Wähle ein Item aus!");
+  Profile& p = profileOf(world());
+  for (FlagView& r : records_) r.join(p);
+  equipment().join(p);
   if (auto* skins = dynamic_cast<ItemRecord*>(myInventory.use())) skins->loadRecord();
 }
 
 void SeasonInventory::adoptSceneOf(Component& arriving) {
-  selector.find(*this, "Selector");
+  selector.find(*this, "Selector");  // by name: the arriving menu's Selector, as the start finds it
   CurrentItemAnzeige = static_cast<SeasonInventory&>(arriving).CurrentItemAnzeige;
 }
 
@@ -45,14 +48,13 @@ void SeasonInventory::selectTrail(std::size_t trailRow) {
 bool SeasonInventory::doublesTimedMonde() const {
   const auto& rewards = catalog_->seasonRewards;
   for (std::size_t i = 0; i < rewards.size(); ++i)
-    if (rewards[i].doublesTimedMonde && records_[i]) return true;
+    if (rewards[i].doublesTimedMonde && record(i)) return true;
   return false;
 }
 
 void SeasonInventory::LoadSeasonInventory() {
   const SaveStore& s = world().store();
-  const auto& rewards = catalog_->seasonRewards;
-  for (std::size_t i = 0; i < rewards.size(); ++i) loadFlag(s, rewards[i].record, records_[i]);
+  for (FlagView& r : records_) r.load(s);
   equipment().loadTrails(s, Source::Season);
 }
 
@@ -60,14 +62,14 @@ void SeasonInventory::SaveSeasonInventory() {
   SaveStore& s = world().store();
   const auto& rewards = catalog_->seasonRewards;
   for (std::size_t i = 0; i < rewards.size(); ++i)
-    saveFlag(s, rewards[i].record, records_[i], *this, std::string(rewards[i].record) + " gespeicchert ");
+    if (records_[i].save(s)) log(std::string(rewards[i].record) + " gespeicchert ");
 }
 
 void SeasonInventory::describe(TypeBuilder<SeasonInventory>& t, const Catalog& catalog) {
   const auto& rewards = catalog.seasonRewards;
   const auto& trails = catalog.trails;
   for (std::size_t i = 0; i < rewards.size(); ++i)
-    t.fieldAt(rewards[i].record, [i](SeasonInventory& s) -> bool& { return s.records_[i]; });
+    t.fieldAt(rewards[i].record, [i](SeasonInventory& s) -> bool& { return s.record(i); });
   for (std::size_t i = 0; i < rewards.size(); ++i)
     if (rewards[i].grant == Grant::Skin)
       if (std::optional<std::size_t> skin = catalog.skin(rewards[i].item))
@@ -84,7 +86,7 @@ void SeasonInventory::describe(TypeBuilder<SeasonInventory>& t, const Catalog& c
   t.op("LoadSeasonInventory", &SeasonInventory::LoadSeasonInventory)
       .op("SaveSeasonInventory", &SeasonInventory::SaveSeasonInventory);
   for (std::size_t i = 0; i < rewards.size(); ++i)
-    t.opCall(std::string("Activate") + rewards[i].record, [i](SeasonInventory& s) { s.records_[i] = true; });
+    t.opCall(std::string("Activate") + rewards[i].record, [i](SeasonInventory& s) { s.record(i) = true; });
 }
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 // SeasonInventory.h — the season record: one flag per reward of the season pass and its free
-// track, stored under the reward's record key (the seasonRewards table). The season trails are
+// track, stored under the reward's record key (the seasonRewards table); a view of the
+// profile's collected rewards (catalog/Profile.h) from its start on. The season trails are
 // owned through their records; which of them is worn is the Equipment's, shared with the skin
 // and trail inventories on the same object. On the persistent "Inventory".
 //
@@ -14,6 +15,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/Equipment.h"
 #include "catalog/Link.h"
+#include "catalog/ProfileViews.h"
 #include "catalog/Records.h"
 #include "platform/Platform.h"
 
@@ -30,11 +32,11 @@ class SeasonInventory final : public Component, public SharesEquipment, public I
 
   const Catalog& catalog() const { return *catalog_; }
   /// The record of reward `row` of the seasonRewards table (the field of its record key).
-  bool& record(std::size_t row) { return records_[row]; }
-  bool record(std::size_t row) const { return records_[row]; }
+  bool& record(std::size_t row) { return records_[row].ref(); }
+  bool record(std::size_t row) const { return records_[row].value(); }
   /// Whether season trail `trailRow` of the trails table is owned: its record.
-  bool& trailOwned(std::size_t trailRow) { return records_[trailRecord_[trailRow]]; }
-  bool trailOwned(std::size_t trailRow) const { return records_[trailRecord_[trailRow]]; }
+  bool& trailOwned(std::size_t trailRow) { return record(trailRecord_[trailRow]); }
+  bool trailOwned(std::size_t trailRow) const { return record(trailRecord_[trailRow]); }
   /// Wears season trail `trailRow` (its select operation); says its hint when it is not owned.
   void selectTrail(std::size_t trailRow);
   /// Whether a recorded reward makes a run pay its timed Monde twice as often.
@@ -53,7 +55,7 @@ class SeasonInventory final : public Component, public SharesEquipment, public I
 
  private:
   const Catalog* catalog_;
-  std::unique_ptr<bool[]> records_;         // one per reward
+  std::vector<FlagView> records_;           // one per reward, the profile's from the start on
   std::unique_ptr<bool[]> skinSelections_;  // one per reward; only the skin rewards' are fields
   std::vector<std::size_t> trailRecord_;    // per trail: the reward whose record owns it (season trails)
   Link<"Selector"> selector;                    // the menu's, for the runner; never read here

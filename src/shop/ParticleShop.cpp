@@ -11,10 +11,10 @@ namespace mv {
 
 void ParticleShop::start() {
   // the shop's collaborators as the game has always named them
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  selector.find(*this, "Selector");
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
 }
 
 void ParticleShop::buy(std::size_t row, int32_t itempreis) {
@@ -43,8 +43,8 @@ void ParticleShop::describe(TypeBuilder<ParticleShop>& t, const Catalog& catalog
 
 void PowerUpShop::start() {
   // the shop's collaborators as the game has always named them
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  powerUpInventory.reset(componentOf<PowerUpInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
 }
 
 void PowerUpShop::buy(std::size_t row, int32_t itempreis) {

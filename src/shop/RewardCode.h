@@ -1,12 +1,15 @@
 // RewardCode.h — the reward-code panel: the player types a code, a known one pays once and the
 // panel answers in green, a refusal in red. The two codes are settings ("rewardCodes" in the
-// config), and each counter is kept under a key that is the code's own text. With the shops, as
-// it pays out of the wallet like they do.
+// config), and each counter is kept under a key that is the code's own text: a count of the
+// profile (catalog/Profile.h) from the panel's start on. With the shops, as it pays out of the
+// wallet like they do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalog/ProfileViews.h"
 #include "platform/Platform.h"
 
 namespace mv {
@@ -20,7 +23,6 @@ class RewardCode final : public Component {
   Ref<Text> OutputText;            ///< the answer line
   Ref<GameObject> RewardCodePanel;
   Ref<GameObject> MenuPanel;
-  std::vector<int32_t> CodeNumbers{0, 0};  ///< redemptions of the first and the second code
 
   void start() override;
   void update() override;
@@ -28,6 +30,10 @@ class RewardCode final : public Component {
   void RewardButton();
   void ShowRewardCodePanel();
   void BackButton();
+
+  /// The redemptions of the first and the second code (the field CodeNumbers).
+  std::vector<int32_t> codeNumbers() const;
+  void setCodeNumbers(std::vector<int32_t> numbers);
 
   static void describe(TypeBuilder<RewardCode>& t);
 
@@ -37,6 +43,8 @@ class RewardCode final : public Component {
   Ref<MoneyUI> moneyUI;
   Ref<Inventory> myInventory;
   std::string first_, second_;  // the configured codes
+  std::vector<int32_t> own_{0, 0};  // what the scene set; after the start, a code not configured
+  std::optional<CountView> counts_[2];  // the configured codes' counts, from the start on
 };
 
 }  // namespace mv

@@ -22,10 +22,10 @@ bool SeasonShop::collected(std::size_t row) const {
 
 void SeasonShop::start() {
   // the shop's collaborators as the game has always named them
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  selector.find(*this, "Selector");
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  mySeasonInventory.reset(componentOf<SeasonInventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  selector.find(*this, "Selector");  // by name: the menu's Selector
   if (Inventory* inv = myInventory.use()) inv->LoadInventory();
   if (SeasonInventory* s = mySeasonInventory.use()) s->LoadSeasonInventory();
 }
@@ -47,7 +47,7 @@ void SeasonShop::reward(std::size_t row) {
   SeasonInventory* season = mySeasonInventory.use();
   MoneyUI* wallet = moneyUI.use();
   if (!inv || !season || !wallet) return;
-  if (r.needsPass && !inv->Season1Pass) return;
+  if (r.needsPass && !inv->season1Pass()) return;
   const std::string level = std::to_string(r.level);
   if (wallet->level() < r.level) {
     log("Level" + level + " nicht erreicht");

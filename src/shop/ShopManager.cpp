@@ -12,10 +12,10 @@ using catalog::OfferKind;
 
 void ShopManager::start() {
   // the shop's collaborators as the game has always named them; only the inventory is used
-  myInventory.reset(componentOf<Inventory>("Inventory"));
-  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));
-  selector.find(*this, "Selector");
-  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));
+  myInventory.reset(componentOf<Inventory>("Inventory"));  // by name: the persistent "Inventory" carries it
+  moneyUI.reset(componentOf<MoneyUI>("MoneyUI"));  // by name: each scene's wallet
+  selector.find(*this, "Selector");  // by name: the menu's Selector
+  particleInventory.reset(componentOf<ParticleInventory>("Inventory"));  // by name: on the persistent "Inventory"
 }
 
 void ShopManager::buySkin(std::size_t row, int32_t itempreis) {

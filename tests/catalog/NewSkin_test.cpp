@@ -26,7 +26,7 @@ catalog::Skin kometSkin() {
 }
 
 // The menu: the inventory object, a wallet, the skin shop with the new skin's buttons, the
-// selector that says the shop is open, the locker with one slot.
+// selector that says the shop is open, the locker with a grid of one slot.
 constexpr const char* kMenu = R"({"objects": [
   {"name": "Inventory", "components": [{"type": "Inventory", "CurrentItemAnzeige": {"object": "Zeile"}},
     {"type": "SeasonInventory"}, {"type": "ParticleInventory"}, {"type": "PowerUpInventory"}]},
@@ -38,9 +38,9 @@ constexpr const char* kMenu = R"({"objects": [
     "onClick": [{"target": {"object": "ShopManager"}, "component": "ShopManager", "op": "KometSkinKaufen", "arg": 300}]}]},
   {"name": "KometSkinSelect", "components": [{"type": "Text", "text": "Anlegen"}, {"type": "Button",
     "onClick": [{"target": {"find": "Inventory"}, "component": "Inventory", "op": "KometSkinSelect"}]}]},
-  {"name": "ShopView", "components": [{"type": "ShopView"}]},
-  {"name": "LockerView", "components": [{"type": "LockerView"}]},
-  {"name": "SpindSlot1", "components": [{"type": "Text"}, {"type": "Button"}]}
+  {"name": "ShopView", "components": [{"type": "ShopView", "wallet": {"object": "MoneyUI"}}]},
+  {"name": "LockerView", "components": [{"type": "LockerView", "grid": {"object": "Spind"}}]},
+  {"name": "Spind", "children": [{"name": "SpindSlot1", "components": [{"type": "Text"}, {"type": "Button"}]}]}
 ]})";
 
 // A run: the inventory object (a fresh copy when the game starts here) and the run director

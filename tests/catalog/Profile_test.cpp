@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "catalog/Profile.h"
+#include "catalog/ProfileViews.h"
 
 namespace mv {
 namespace {
@@ -78,6 +78,88 @@ TEST(Profile, AViewWritesOnlyWhatTheStoreDoesNotHold) {
   store->clear();
   monde.save(*store);
   EXPECT_TRUE(store->has(keys::Monde));
+}
+
+TEST(Profile, AHandEditOfOneCountIsSeenByEveryCountsNextSave) {
+  // the views save at different points of the frame: one seeing the edit must not hide it from the others
+  Profile p;
+  std::unique_ptr<SaveStore> store = SaveStore::memory();
+  CountView monde{keys::Monde, 10}, shots{keys::Munition, 20};
+  monde.join(p);
+  shots.join(p);
+  monde.save(*store);
+  shots.save(*store);
+  store->write(keys::Munition, 5);  // by hand, between frames
+  monde.save(*store);
+  shots.save(*store);
+  EXPECT_EQ(store->read(keys::Munition, -1), 20);
+  store->remove(keys::Monde);
+  shots.save(*store);
+  monde.save(*store);
+  EXPECT_EQ(store->read(keys::Monde, -1), 10);
+  // another store (the next boot's) holds nothing yet
+  std::unique_ptr<SaveStore> next = SaveStore::memory();
+  while (next->edits() < store->edits()) next->write("Other", static_cast<int32_t>(next->edits()));
+  monde.save(*next);
+  EXPECT_EQ(next->read(keys::Monde, -1), 10);
+}
+
+TEST(Profile, FlagsAreKeptPerShelfAndAViewSharesTheProfilesFlagOnceJoined) {
+  Profile p;
+  // the season record and the skin share a save key but are different facts
+  FlagView record{Shelf::Record, "WaterDessertSkin"}, skin{Shelf::Owned, "WaterDessertSkin"};
+  record.join(p);
+  skin.join(p);
+  record.ref() = true;
+  EXPECT_FALSE(skin.value()) << "collecting the reward is not owning the skin";
+  EXPECT_TRUE(p.collected("WaterDessertSkin"));
+  EXPECT_FALSE(p.owns("WaterDessertSkin"));
+  p.own("WaterDessertSkin");
+  EXPECT_TRUE(skin.value()) << "a joined view is the profile's flag";
+
+  FlagView later{Shelf::Owned, "Skin2"};
+  later.ref() = true;  // what a scene set before the component started
+  EXPECT_FALSE(p.owns("Skin2")) << "a component that has not started changes nothing of the player's";
+  later.join(p);
+  EXPECT_TRUE(p.owns("Skin2"));
+  FlagView fresh{Shelf::Owned, "Skin2"};  // a fresh copy of the component, its scene set nothing
+  fresh.join(p);
+  EXPECT_FALSE(later.value()) << "a fresh copy starts from its scene, then loads from the store";
+}
+
+TEST(Profile, TheHighscoreAndTheLevelsAreTheStoresAndCountOnlyAsTheyDid) {
+  struct Score {
+    const char* stored;  // nullptr: no key
+    int32_t score;
+    bool kept;
+    int32_t after;
+  };
+  const Score scores[] = {
+      {nullptr, 100, true, 100}, {nullptr, 0, false, 0}, {"500", 400, false, 500},
+      {"500", 500, false, 500},  {"500", 600, true, 600}, {"-7", -3, true, -3},
+  };
+  for (const Score& c : scores) {
+    std::unique_ptr<SaveStore> store = SaveStore::memory();
+    if (c.stored) store->write(keys::Highscore, std::stoi(c.stored));
+    EXPECT_EQ(Profile::recordScore(*store, c.score), c.kept) << c.score;
+    EXPECT_EQ(Profile::highscore(*store), c.after) << c.score;
+    EXPECT_EQ(store->has(keys::Highscore), c.stored || c.kept) << c.score;
+  }
+  struct Level {
+    const char* stored;
+    bool firstFinish, openAfter;
+    int32_t after;
+  };
+  const Level levels[] = {
+      {nullptr, true, true, 1}, {"0", true, true, 1}, {"1", false, true, 1}, {"2", false, false, 2}, {"-1", false, false, -1},
+  };
+  for (const Level& c : levels) {
+    std::unique_ptr<SaveStore> store = SaveStore::memory();
+    if (c.stored) store->write("Level2", std::stoi(c.stored));
+    EXPECT_EQ(Profile::unlockLevel(*store, "Level2"), c.firstFinish) << (c.stored ? c.stored : "absent");
+    EXPECT_EQ(Profile::levelUnlocked(*store, "Level2"), c.openAfter) << (c.stored ? c.stored : "absent");
+    EXPECT_EQ(store->read("Level2", 99), c.after) << (c.stored ? c.stored : "absent");
+  }
 }
 
 }  // namespace

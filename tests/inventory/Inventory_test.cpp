@@ -55,7 +55,7 @@ TEST_F(InventoryTest, AFreshStoreLeavesEverythingUnownedAndTheCountsAtTheirScene
     EXPECT_FALSE(inv->owned(i)) << skins[i].key;
     EXPECT_FALSE(inv->equipment().skin(i)) << skins[i].key;
   }
-  EXPECT_FALSE(inv->Season1Pass);
+  EXPECT_FALSE(inv->season1Pass());
   EXPECT_EQ(inv->GetMunition(), 0);
   EXPECT_EQ(stock("SpeedPowerUps"), 0);
   EXPECT_EQ(tw.store().read("Munition", -1), 0);  // written by the first frame already
@@ -72,7 +72,7 @@ TEST_F(InventoryTest, OnlyAStoredOneSetsAFlag) {
   EXPECT_FALSE(owns("Skin3"));
   EXPECT_FALSE(owns("Skin2"));
   EXPECT_TRUE(owns("Skin1"));
-  EXPECT_TRUE(inv->Season1Pass);
+  EXPECT_TRUE(inv->season1Pass());
   // Two selection keys written by hand load both; the next selection leaves one.
   EXPECT_TRUE(wears("PinkSkin"));
   EXPECT_TRUE(wears("DirtSkin"));
@@ -94,7 +94,7 @@ TEST_F(InventoryTest, SavingWritesOwnedFlagsInOrderWithTheirLines) {
   tw.frames(1);
   tw.log.drain();
   owns("PinkSkin") = true;
-  inv->Season1Pass = true;
+  inv->season1Pass() = true;
   owns("WaterDessertSkin") = true;
   inv->SaveInventory();
   EXPECT_EQ(tw.log.drain(), (std::vector<std::string>{"WaterDessertSkin gespeicchert ", "Season1Pass gespeicchert 1",

@@ -40,6 +40,7 @@ void SaveStore::write(std::string_view key, int32_t value) {
   if (auto* node = writes_.find(values_, key)) {
     Slot& slot = node->second;
     if (slot.value == value) return;
+    ++edits_;
     slot.value = value;
     if (slot.durable) pending_.durable = true;
     if (slot.frame == frame_) {
@@ -50,6 +51,7 @@ void SaveStore::write(std::string_view key, int32_t value) {
     slot.change = next;
     pending_.changes.emplace_back(node->first, value);
   } else {
+    ++edits_;
     const bool flag = durable(key);
     const auto placed = values_.emplace(std::string(key), Slot{value, next, frame_, flag}).first;
     pending_.changes.emplace_back(placed->first, value);
@@ -60,6 +62,7 @@ void SaveStore::write(std::string_view key, int32_t value) {
 void SaveStore::remove(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
+  ++edits_;
   if (it->second.durable) pending_.durable = true;
   lookups_.forget();
   writes_.forget();
@@ -69,6 +72,7 @@ void SaveStore::remove(std::string_view key) {
 
 void SaveStore::clear() {
   if (values_.empty() && pending_.changes.empty() && !pending_.clearsAll) return;
+  ++edits_;
   lookups_.forget();
   writes_.forget();
   values_.clear();

@@ -63,6 +63,9 @@ class SaveStore {
   std::vector<std::pair<std::string, int32_t>> entries() const;
   /// Whether commits reach a file (false for memory() and when the file could not be used).
   bool persistent() const noexcept { return writer_ != nullptr; }
+  /// Counts every change of a value, every new and every removed key: a reader that sees the
+  /// same number again sees the same store, without a look-up.
+  uint64_t edits() const noexcept { return edits_; }
   /// How many commits carried a change; frames without one do not count.
   uint64_t commitCount() const noexcept { return commits_; }
   /// How many of those are in the file: the commitCount() of the last frame written (one load).
@@ -144,6 +147,7 @@ class SaveStore {
   std::function<void(std::string_view)> log_;
   SaveProblems problems_;
   uint64_t commits_ = 0;
+  uint64_t edits_ = 0;
   KeyTest isDurable_;
   std::function<void(int64_t)> commitTimer_;
   // Opened without a usable file: where to try again, and what the file held when it opened

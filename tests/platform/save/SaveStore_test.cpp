@@ -637,5 +637,32 @@ TEST(FoldedBatch, StartsAfreshOnceTheBatchWasTaken) {
   EXPECT_EQ(folded.batch().changes, (std::vector<SaveBatch::Change>{{"z", 7}, {"w", 6}}));
 }
 
+// A reader that remembers edits() may skip its look-ups while the number stays: so every step
+// that leaves the store holding something else must move it, and nothing else may.
+TEST(SaveStoreEdits, MoveWithEveryChangeOfWhatTheStoreHoldsAndOnlyThen) {
+  struct Step {
+    const char* what;
+    void (*act)(SaveStore&);
+    bool moves;
+  };
+  const Step steps[] = {
+      {"a new key", [](SaveStore& s) { s.write("a", 1); }, true},
+      {"the same value again", [](SaveStore& s) { s.write("a", 1); }, false},
+      {"another value", [](SaveStore& s) { s.write("a", 2); }, true},
+      {"a commit", [](SaveStore& s) { s.commit(); }, false},
+      {"the key removed", [](SaveStore& s) { s.remove("a"); }, true},
+      {"an absent key removed", [](SaveStore& s) { s.remove("a"); }, false},
+      {"a key written after a commit", [](SaveStore& s) { s.commit(), s.write("b", 0); }, true},
+      {"all cleared", [](SaveStore& s) { s.clear(); }, true},
+      {"an empty store cleared", [](SaveStore& s) { s.commit(), s.clear(); }, false},
+  };
+  std::unique_ptr<SaveStore> store = SaveStore::memory();
+  for (const Step& step : steps) {
+    const uint64_t before = store->edits();
+    step.act(*store);
+    EXPECT_EQ(store->edits() != before, step.moves) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace mv
