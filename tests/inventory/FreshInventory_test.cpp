@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/ScenarioRunner.h"
+#include "app/runner/ScenarioRunner.h"
 
 namespace mv {
 namespace {
