@@ -15,6 +15,7 @@
 #include "platform/save/SaveStore.h"
 #include "reliability/FaultVfs.h"
 #include "support/Files.h"
+#include "support/OpenedStore.h"
 #include "support/SqlitePeek.h"
 
 namespace mv {
@@ -41,16 +42,7 @@ Entries with(Entries e, const std::string& key, int32_t value) {
 std::vector<fs::path> asideFiles(const fs::path& dir) { return test::movedAside(dir, "save.db"); }
 
 // A store opened with its lines and problems kept.
-struct Opening {
-  std::vector<std::string> lines;
-  std::vector<SaveProblem> problems;
-  std::unique_ptr<SaveStore> store;
-
-  explicit Opening(const fs::path& file)
-      : store(SaveStore::open(
-            file, [this](std::string_view l) { lines.emplace_back(l); },
-            [this](const SaveProblem& p) { problems.push_back(p); })) {}
-};
+using Opening = test::OpenedStore;
 
 // Every save on every player's disk holds these numbers: a change to the function, however
 // small, would make each of them fail its checksums and be moved aside. Written down once from

@@ -19,6 +19,7 @@
 #include "platform/save/SaveStore.h"
 #include "reliability/FaultVfs.h"
 #include "support/Files.h"
+#include "support/OpenedStore.h"
 #include "support/SqlitePeek.h"
 
 namespace mv {
@@ -42,21 +43,8 @@ Entries without(Entries e, const std::string& key) {
   return e;
 }
 
-struct Opening {
-  std::vector<std::string> lines;
-  std::vector<SaveProblem> problems;
-  std::unique_ptr<SaveStore> store;
-
-  explicit Opening(const fs::path& file)
-      : store(SaveStore::open(
-            file, [this](std::string_view l) { lines.emplace_back(l); },
-            [this](const SaveProblem& p) { problems.push_back(p); })) {}
-  std::vector<Kind> kinds() const {
-    std::vector<Kind> out;
-    for (const SaveProblem& p : problems) out.push_back(p.kind);
-    return out;
-  }
-};
+// A store opened with its lines and problems kept.
+using Opening = test::OpenedStore;
 
 // kSaved in one frame, then "Solo" alone in a frame of its own (a transaction of one row).
 void saveTwoFrames(const fs::path& file) {
