@@ -430,7 +430,8 @@ async function bar(page) {
   });
   if (!box) return null;
   const p = await probe(page);
-  const pressable = Object.entries(p.buttons).concat((p.padBoxes || []).map((pad, i) => [i ? 'the right pad' : 'the left pad', pad]));
+  const pressable = Object.entries(p.buttons).concat((p.padBoxes || []).map((pad, i) => [i ? 'the right pad' : 'the left pad', pad]))
+    .concat(p.speaker ? [['the speaker', p.speaker]] : []);
   box.covers = pressable.filter(([, [x, y, w, h]]) =>
     x + w / 2 > box.x && x - w / 2 < box.x + box.w && y + h / 2 > box.y && y - h / 2 < box.y + box.h).map(([n]) => n);
   return box;
