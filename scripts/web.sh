@@ -272,6 +272,18 @@ build_box2d() {
     -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
+# A pkg-config file for a library built here into the sysroot, where CMake's modules and
+# pkg-config look: write_pc FILE NAME DESCRIPTION VERSION LIBS [INCLUDE-SUBDIR [REQUIRES]].
+write_pc() {
+  local file=$1 name=$2 what=$3 version=$4 libs=$5 sub=${6:-} requires=${7:-}
+  {
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\n' "$sysroot"
+    printf 'Name: %s\nDescription: %s\nVersion: %s\n' "$name" "$what" "$version"
+    [ -z "$requires" ] || printf 'Requires: %s\n' "$requires"
+    printf 'Libs: -L${libdir} %s\nCflags: -I${includedir}%s\n' "$libs" "$sub"
+  } > "$sysroot/lib/pkgconfig/$file.pc"
+}
+
 # SQLite: the amalgamation (sqlite3.c, sqlite3.h) is generated from Debian's patched source tree
 # by its own build with the host's cc and tclsh (tools that run at build time), then compiled
 # with emcc. The feature flags are debian/rules' (what the desktop's libsqlite3 has), less
@@ -309,17 +321,7 @@ build_sqlite3() {
   emar rcs "$sysroot/lib/libsqlite3.a" "$b/wasm/sqlite3.o"
   install -m 644 "$b/amalgamation/sqlite3.h" "$b/amalgamation/sqlite3ext.h" "$sysroot/include/"
   v=$(sed -n 's/^#define SQLITE_VERSION  *"\(.*\)"/\1/p' "$b/amalgamation/sqlite3.h")
-  cat > "$sysroot/lib/pkgconfig/sqlite3.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SQLite
-Description: SQL database engine (WebAssembly, static)
-Version: $v
-Libs: -L\${libdir} -lsqlite3
-Cflags: -I\${includedir}
-PC
+  write_pc sqlite3 SQLite "SQL database engine (WebAssembly, static)" "$v" -lsqlite3
 }
 
 # zlib (the PNG writer's deflate and CRC-32): its in-memory part (deflate, inflate, the checksums;
@@ -337,17 +339,7 @@ build_zlib() {
   emar rcs "$sysroot/lib/libz.a" "${objs[@]}"
   install -m 644 "$s/zlib.h" "$s/zconf.h" "$sysroot/include/"
   v=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$s/zlib.h")
-  cat > "$sysroot/lib/pkgconfig/zlib.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: zlib
-Description: zlib compression library (WebAssembly, static)
-Version: $v
-Libs: -L\${libdir} -lz
-Cflags: -I\${includedir}
-PC
+  write_pc zlib zlib "zlib compression library (WebAssembly, static)" "$v" -lz
 }
 
 # FreeType on the zlib above (its own copy of zlib's inflate, for gzip'd fonts, would be a second
@@ -381,18 +373,8 @@ build_sdl2_ttf() {
   local v
   v=$(awk '/#define SDL_TTF_(MAJOR|MINOR|PATCH)LEVEL/ { printf "%s%s", sep, $3; sep = "." }' \
     "$sysroot/include/SDL2/SDL_ttf.h")
-  cat > "$sysroot/lib/pkgconfig/SDL2_ttf.pc" <<PC
-prefix=$sysroot
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SDL2_ttf
-Description: TrueType font library for SDL2 (WebAssembly, static, without HarfBuzz)
-Version: $v
-Requires: sdl2 >= 2.0.10, freetype2
-Libs: -L\${libdir} -lSDL2_ttf
-Cflags: -I\${includedir}/SDL2
-PC
+  write_pc SDL2_ttf SDL2_ttf "TrueType font library for SDL2 (WebAssembly, static, without HarfBuzz)" "$v" \
+    -lSDL2_ttf /SDL2 "sdl2 >= 2.0.10, freetype2"
 }
 
 # nlohmann/json is header-only: the desktop's own copy, and its CMake package files (they find
