@@ -176,12 +176,7 @@ class GameWindowTest : public ::testing::Test {
 
   /// Moves the pointer to a window point and clicks there with the left button.
   void clickAt(Vec2 at) {
-    int rx = 0, ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), static_cast<int>(std::lround(at.x)),
-                          static_cast<int>(std::lround(at.y)), &rx, &ry, &child);
-    XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
-    XSync(display_, False);
+    pointerTo(at);
     frames(2);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
@@ -193,13 +188,17 @@ class GameWindowTest : public ::testing::Test {
 
   /// Moves the pointer to a window point (no button changes).
   void moveTo(Vec2 at) {
+    pointerTo(at);
+    frames(3);
+  }
+  /// The pointer put at a window point, in the screen's coordinates.
+  void pointerTo(Vec2 at) {
     int rx = 0, ry = 0;
     Window child = 0;
     XTranslateCoordinates(display_, xwindow_, DefaultRootWindow(display_), static_cast<int>(std::lround(at.x)),
                           static_cast<int>(std::lround(at.y)), &rx, &ry, &child);
     XTestFakeMotionEvent(display_, -1, rx, ry, CurrentTime);
     XSync(display_, False);
-    frames(3);
   }
   /// The left mouse button down or up where the pointer is.
   void mouseButton(bool down) {
