@@ -15,10 +15,8 @@ Profile::Count Profile::countFor(const std::string& key) {
   return counts_.size() - 1;
 }
 
-void Profile::save(Count c, SaveStore& store) {
+void Profile::saveNow(Count c, SaveStore& store) {
   Entry& e = counts_[c];
-  // unchanged on both sides since it was last saved: the store holds it
-  if (!e.changed && e.savedIn == &store && e.storeEdits == store.edits()) return;
   if (store.read(e.key, ~e.value) != e.value) store.write(e.key, e.value);
   e.changed = false;
   e.savedIn = &store;

@@ -69,7 +69,12 @@ class Profile {
   /// Adds `n`, wrapping at 32 bits.
   void add(Count c, int32_t n) { set(c, wrapAdd(get(c), n)); }
   /// Writes count `c` unless `store` holds it already.
-  void save(Count c, SaveStore& store);
+  void save(Count c, SaveStore& store) {
+    const Entry& e = counts_[c];
+    // unchanged on both sides since it was last saved: the store holds it (asked every frame)
+    if (!e.changed && e.savedIn == &store && e.storeEdits == store.edits()) return;
+    saveNow(c, store);
+  }
 
   // ---- the wallet ---------------------------------------------------------------------------
   int32_t monde() const { return get(kMonde); }
@@ -116,6 +121,7 @@ class Profile {
   }
 
  private:
+  void saveNow(Count c, SaveStore& store);
   struct Entry {
     std::string key;
     int32_t value = 0;

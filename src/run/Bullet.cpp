@@ -33,7 +33,7 @@ Routine Bullet::GetStandardMunition() {
 bool Bullet::frozen() { return world().time().timeScale() == 0.0f; }
 
 void Bullet::update() {
-  log(formatInt(StandardMunition));
+  log(shotsLine());
   shown.show(MunitionsAnzeige.use(), "", StandardMunition);
   if (world().input().keyDown(Key::Space) && StandardMunition >= 1 && !frozen()) Attack();
 }
@@ -56,7 +56,7 @@ void Bullet::Attack() {
   ParticleInventory* p = particleInventory.use();
   fire(p && p->equipment().ammoLoaded() ? FrozenAmmo : BulletTemplate);
   StandardMunition = StandardMunition - 1;
-  log(formatInt(StandardMunition));
+  log(shotsLine());
 }
 
 void Bullet::Attack2() {

@@ -3,6 +3,9 @@
 // BulletDestruction removes a shot a fixed time after it appears.
 #pragma once
 
+#include <cstdint>  // Required for: int32_t
+#include <string>   // Required for: std::string
+
 #include "platform/Platform.h"
 #include "platform/ui/NumberLabel.h"
 
@@ -42,6 +45,17 @@ class Bullet final : public Component {
   Ref<PowerUpInventory> powerUpInventory;
   Ref<ParticleInventory> particleInventory;
   NumberLabel shown;
+  /// The standard shots as the debug log's line of every frame says them: formatted only when
+  /// the count changed.
+  const std::string& shotsLine() {
+    if (shotsLine_.empty() || StandardMunition != shotsLineOf_) {
+      shotsLine_ = formatInt(StandardMunition);
+      shotsLineOf_ = StandardMunition;
+    }
+    return shotsLine_;
+  }
+  std::string shotsLine_;
+  int32_t shotsLineOf_ = 0;
 };
 
 class BulletDestruction final : public Component {

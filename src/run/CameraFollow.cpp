@@ -5,7 +5,7 @@ namespace mv {
 
 void CameraFollow::update() {
   if (!PlayerAktiv) return;
-  GameObject* point = find("CameraPoint");  // by name: the height the camera follows
+  GameObject* point = point_.find(world(), "CameraPoint");  // by name: the height the camera follows
   if (!point) {
     world().log().warnOnce("CameraFollow.CameraPoint",
                            "CameraFollow: no object \"CameraPoint\" in the scene; the camera stays where it is");

@@ -15,6 +15,9 @@ class CameraFollow final : public Component {
   Vec3 GetPosition() const { return transform().position(); }
 
   static void describe(TypeBuilder<CameraFollow>& t) { t.field("PlayerAktiv", &CameraFollow::PlayerAktiv); }
+
+ private:
+  NameLookup<> point_;
 };
 
 }  // namespace mv

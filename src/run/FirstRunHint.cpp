@@ -28,9 +28,17 @@ void FirstRunHint::done() {
 
 bool FirstRunHint::otherPanelShows() {
   const GameObject* card = Hinweis.get();
+  // asked every frame; the answer changes only when an object is made, destroyed, shown or hidden
+  if (panelsEpoch_ == world().activityEpoch() && panelsCard_ == card) return panelsShow_;
+  panelsEpoch_ = world().activityEpoch();
+  panelsCard_ = card;
+  panelsShow_ = false;
   for (GameObject* o : world().objectsOfType(world().registry().find<Panel>()))
-    if (o != card && !o->destroyed() && o->activeInHierarchy()) return true;
-  return false;
+    if (o != card && !o->destroyed() && o->activeInHierarchy()) {
+      panelsShow_ = true;
+      break;
+    }
+  return panelsShow_;
 }
 
 void FirstRunHint::describe(TypeBuilder<FirstRunHint>& t) {

@@ -6,7 +6,8 @@
 // own (`SaveKey`), outside the keys the shops and runs keep.
 #pragma once
 
-#include <string>
+#include <cstdint>  // Required for: uint64_t
+#include <string>   // Required for: std::string
 
 #include "platform/Platform.h"
 
@@ -25,6 +26,10 @@ class FirstRunHint final : public Component {
  private:
   void done();
   bool otherPanelShows();
+  // what otherPanelShows() last found, and for which card and world activity it holds
+  uint64_t panelsEpoch_ = 0;
+  const GameObject* panelsCard_ = nullptr;
+  bool panelsShow_ = false;
 };
 
 }  // namespace mv

@@ -6,7 +6,7 @@
 namespace mv {
 
 CameraFollow* LevelGenerator::lookUpCamera() {
-  GameObject* cam = find("Camera");  // by name: the run's camera
+  GameObject* cam = camera_.find(world(), "Camera");  // by name: the run's camera
   CameraFollow* follow = cam ? cam->getComponent<CameraFollow>() : nullptr;
   player.reset(follow);
   if (!follow)

@@ -61,7 +61,7 @@ void LevelManager::start() {
 void LevelManager::update() {
   showScore();
   SaveStore& s = world().store();
-  if (Profile::recordScore(s, Score)) {
+  if (scoreMayBeRecord(s) && Profile::recordScore(s, Score)) {
     showHighscore(Profile::highscore(s));
     cueRecord();
   }
@@ -125,6 +125,16 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t, const Catalog& catalog
       .state("mySeasonInventory", &LevelManager::mySeasonInventory)
       .state("particleInventory", &LevelManager::particleInventory)
       .state("shopManager", &LevelManager::shopManager);
+}
+
+// Asked every frame: the store is read again only when it changed since the last look.
+bool LevelManager::scoreMayBeRecord(const SaveStore& s) {
+  if (&s != highscoreIn_ || s.edits() != highscoreEdits_) {
+    highscoreIn_ = &s;
+    highscoreEdits_ = s.edits();
+    highscoreSeen_ = Profile::highscore(s);
+  }
+  return Score > highscoreSeen_;
 }
 
 }  // namespace mv

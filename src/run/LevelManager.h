@@ -63,6 +63,11 @@ class LevelManager final : public Component {
   NumberLabel scoreShown, retryShown, highscoreShown;
   int32_t startHighscore_ = 0;  // the highscore this run set out to beat
   bool recordCued_ = false;
+  // the stored highscore as last read, and the store's edits then
+  bool scoreMayBeRecord(const SaveStore& s);
+  const SaveStore* highscoreIn_ = nullptr;
+  uint64_t highscoreEdits_ = 0;
+  int32_t highscoreSeen_ = 0;
 };
 
 }  // namespace mv

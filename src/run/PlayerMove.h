@@ -62,9 +62,10 @@ class PlayerMove final : public Component {
   Ref<PowerUpInventory> powerUpInventory;
   Ref<Bullet> bullet;
   Ref<Rigidbody2D> rb;
-  /// A power-up's stock label (looked up by name each time: it may belong to whichever run
-  /// screen is current).
+  /// A power-up's stock label (looked up by name each frame, as it may belong to whichever run
+  /// screen is current; the answer is kept while no object was made, destroyed or renamed).
   struct StockLabel {
+    NameLookup<Text> byName;
     Ref<Text> label;
     NumberLabel shown;
   };

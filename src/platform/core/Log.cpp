@@ -23,10 +23,10 @@ Log::~Log() {
 
 void Log::write(std::string_view line) {
   ring_[head_].assign(line);
-  head_ = (head_ + 1) % ring_.size();
+  if (++head_ == ring_.size()) head_ = 0;
   ++sinceDrain_;
   ++total_;
-  if (seenSinceDrain_.size() < kMaxDistinctLines) seenSinceDrain_.insert(line);
+  noteSeen(line);
   if (file_) {
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
@@ -35,6 +35,16 @@ void Log::write(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
+}
+
+void Log::noteSeen(std::string_view line) {
+  for (std::size_t i = 0; i < recentCount_; ++i)
+    if (recentSeen_[i] == line) return;
+  if (seenSinceDrain_.size() >= kMaxDistinctLines) return;
+  seenSinceDrain_.insert(line);
+  recentSeen_[recentNext_].assign(line);
+  recentNext_ = (recentNext_ + 1) % recentSeen_.size();
+  if (recentCount_ < recentSeen_.size()) ++recentCount_;
 }
 
 void Log::warnOnce(std::string_view site, std::string_view line) {
@@ -81,6 +91,7 @@ std::vector<std::string> Log::drain(std::size_t* dropped) {
   for (std::size_t i = 0; i < kept; ++i) out.push_back(ring_[(start + i) % ring_.size()]);
   sinceDrain_ = 0;
   seenSinceDrain_.clear();
+  recentCount_ = recentNext_ = 0;
   return out;
 }
 

@@ -3,6 +3,7 @@
 // with a file, one buffered write; nothing here allocates once the ring is warm.
 #pragma once
 
+#include <array>          // Required for: std::array
 #include <cstdio>         // Required for: FILE
 #include <filesystem>     // Required for: std::filesystem::path
 #include <string>         // Required for: std::string
@@ -56,6 +57,11 @@ class Log {
   std::size_t total_ = 0;
   // grows by a line at a time for hours (a value logged each frame) and never rehashes it all at once
   GrowingMap<std::string, Seen, KeyHash> seenSinceDrain_;
+  // The last few lines filed there: the lines written every frame (a speed, a count) are met
+  // here and cost a compare instead of a hash probe.
+  std::array<std::string, 4> recentSeen_;
+  std::size_t recentCount_ = 0, recentNext_ = 0;
+  void noteSeen(std::string_view line);
   KeySet warnedSites_;
   std::FILE* file_ = nullptr;
   bool echo_ = false;

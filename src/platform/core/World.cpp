@@ -275,6 +275,7 @@ GameObject& World::makeObject(std::string name, GameObject* parent) {
   GameObject* o = owned.get();
   o->id_ = table_.add(std::move(owned));
   order_.push_back(o->id_);
+  lookupsChanged();
   byName_[o->name_].insert(o);
   byTag_[o->tag_].insert(o);
   if (parent) {
@@ -290,6 +291,7 @@ Component& World::makeComponent(GameObject& obj, const TypeInfo& type) {
   std::unique_ptr<Component> c = type.create();
   c->owner_ = &obj;
   c->type_ = &type;
+  lookupsChanged();
   Component& ref = *c;
   obj.components_.push_back(std::move(c));
   if (first) byType_[&type].insert(&obj);
@@ -335,6 +337,7 @@ void World::markDestroyed(GameObject& o) {
   if (o.destroyed_) return;
   o.destroyed_ = true;
   table_.retire(o.id_);
+  lookupsChanged();
   if (!bulkDestroy_) {
     byName_[o.name_].erase(&o);
     byTag_[o.tag_].erase(&o);
@@ -437,16 +440,19 @@ std::vector<GameObject*> World::liveObjects() const {
 }
 
 void World::onRenamed(GameObject& o, const std::string& oldName) {
+  lookupsChanged();
   byName_[oldName].erase(&o);
   byName_[o.name_].insert(&o);
 }
 
 void World::onRetagged(GameObject& o, const std::string& oldTag) {
+  lookupsChanged();
   byTag_[oldTag].erase(&o);
   byTag_[o.tag_].insert(&o);
 }
 
 void World::onActiveChanged(GameObject& o) {
+  ++activityEpoch_;
   // Bodies of hidden objects take no part in physics.
   auto walk = [this](auto&& self, GameObject& g) -> void {
     if (g.body_) physics_->setEnabled(g.body_, g.activeInHierarchy_);
@@ -533,6 +539,7 @@ void World::unloadScene() {
   prune(byName_);
   prune(byTag_);
   prune(byType_);
+  lookupsChanged();
   nameCache_.forget();  // it may point at entries just erased
   tagCache_.forget();
   camera_.reset();

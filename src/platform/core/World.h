@@ -124,6 +124,13 @@ class World {
   std::size_t updatingCount() const { return updateList_.size(); }
   /// The live object with this id, or null (destroyed, or never made).
   GameObject* get(ObjectId id) const { return table_.get(id); }
+  /// Counts every change that can change what a lookup above answers: an object made,
+  /// destroyed, renamed or retagged, a component added, a scene unloaded. An answer kept with
+  /// the count it was found at is still the answer while the count stays (NameLookup.h).
+  uint64_t lookupEpoch() const { return lookupEpoch_; }
+  /// Counts every change of which objects are live and active: the above, and any object
+  /// shown or hidden.
+  uint64_t activityEpoch() const { return activityEpoch_; }
 
   // ---- scenes -----------------------------------------------------------------------------
   /// Asks for `name` to replace the current scene at the end of this frame.
@@ -317,6 +324,11 @@ class World {
   Nanos physicsAccumulator_ = 0;
 
   uint64_t nextSeq_ = 1;
+  uint64_t lookupEpoch_ = 1, activityEpoch_ = 1;
+  void lookupsChanged() {
+    ++lookupEpoch_;
+    ++activityEpoch_;
+  }
   // Creation order, as handles: the dead read as empty and leave it a slice at a time once they
   // are half of it (orderRead_..orderWrite_ is the gap of a compaction under way), so neither
   // freeing the dead nor tidying the list ever costs one frame the whole track.

@@ -29,7 +29,7 @@ void FieldText::awake() {
 
 void FieldText::update() {
   Text* label = gameObject().getComponent<Text>();
-  GameObject* o = info_ ? find(source) : nullptr;
+  GameObject* o = info_ ? source_.find(world(), source) : nullptr;
   const Component* c = o ? o->getComponent(type_) : nullptr;
   if (!label || !c) return;
   std::string value = info_->print(*c);

@@ -5,6 +5,7 @@
 
 #include <string>  // Required for: std::string
 
+#include "platform/core/NameLookup.h"
 #include "platform/core/Registry.h"
 
 namespace mv {
@@ -24,6 +25,7 @@ class FieldText final : public Component {
  private:
   const TypeInfo* type_ = nullptr;
   const FieldInfo* info_ = nullptr;
+  NameLookup<> source_;
   std::string shown_;
 };
 
