@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/TestWorld.h"
 
@@ -175,6 +178,38 @@ TEST_F(WorldTest, LookupsByNameStayRightWhenTheAskingBufferIsReused) {
   b.setName("Gamma");
   EXPECT_EQ(w.find(asked), &b);
   EXPECT_EQ(w.find("Bravo"), nullptr);
+}
+
+// A lookup kept from frame to frame (NameLookup) must answer as a fresh one after whatever
+// happened in between: every change that can move the answer, one after the other.
+TEST_F(WorldTest, ARememberedLookupAnswersAsAFreshOneAfterEveryChange) {
+  World& w = tw.world();
+  NameLookup<> object;
+  NameLookup<Probe> probe;
+  char buffer[] = "Alpha";
+  const std::string_view asked(buffer, 5);
+  GameObject* first = nullptr;
+  GameObject* second = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"nothing named so yet", [] {}},
+      {"made", [&] { first = &w.createObject("Alpha"); }},
+      {"a second of the name", [&] { second = &w.createObject("Alpha"); }},
+      {"a component on the second", [&] { w.addComponent<Probe>(*second); }},
+      {"a component on the first", [&] { w.addComponent<Probe>(*first); }},
+      {"the first hidden", [&] { first->setActive(false); }},
+      {"the first destroyed", [&] { w.destroy(*first); }},
+      {"the buffer asks for another name", [&] { std::memcpy(buffer, "Bravo", 5); }},
+      {"the second renamed to it", [&] { second->setName("Bravo"); }},
+      {"the second destroyed", [&] { w.destroy(*second); }},
+      {"a frame ends", [&] { tw.frames(1); }},
+      {"made again under the name", [&] { w.createObject("Bravo"); }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    GameObject* fresh = w.find(asked);
+    EXPECT_EQ(object.find(w, asked), fresh) << what;
+    EXPECT_EQ(probe.find(w, asked), fresh ? fresh->getComponent<Probe>() : nullptr) << what;
+  }
 }
 
 TEST_F(WorldTest, LookupsByNameAfterASceneChangeFindTheNewObjects) {
