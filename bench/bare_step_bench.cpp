@@ -5,6 +5,9 @@
 // over the bare steps' for the same game time (a second is 60 frames and 50 steps).
 // Everything the ratio holds above 1 is the engine and the game: components, transforms,
 // parking, contacts handed on, the debug log, the save store.
+// `box2d_timer:1` runs both, the game's frames and the bare steps, with Box2D's own step
+// profiling reading the clock as Debian's library does (the game leaves it out): the ratio
+// against Box2D as it ships.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -76,6 +79,10 @@ std::unique_ptr<b2World> rebuild(const World& w, Vec2 camera) {
 // After M minutes of flight, K game seconds (one benchmark iteration each): the second's 60
 // frames timed, then the world as it is stepped alone for 50 steps, timed after a warm-up.
 void BM_FrameAgainstBareStep(benchmark::State& state) {
+  setBox2dTimer(state.range(1) != 0);
+  struct TimerOff {
+    ~TimerOff() { setBox2dTimer(false); }
+  } timerOff;
   auto g = bench::flown(static_cast<int>(state.range(0)));
   if (!g) {
     state.SkipWithError("cannot boot EndlessSpace");
@@ -107,6 +114,10 @@ void BM_FrameAgainstBareStep(benchmark::State& state) {
   state.counters["ratio_per_game_s"] = frameNs / stepNs;
   state.counters["bodies"] = static_cast<double>(bodies) / rounds;
 }
-BENCHMARK(BM_FrameAgainstBareStep)->ArgName("minutes")->Arg(1)->Arg(60)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAgainstBareStep)
+    ->ArgNames({"minutes", "box2d_timer"})
+    ->ArgsProduct({{1, 60}, {0, 1}})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

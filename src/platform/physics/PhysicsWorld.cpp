@@ -19,6 +19,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+#include <sys/time.h>  // Required for: gettimeofday() (Box2D's timer, for the benchmarks)
+#endif
 
 #include <algorithm>  // Required for: std::clamp()
 #include <cmath>      // Required for: std::fabs(), std::round()
@@ -739,8 +742,32 @@ std::vector<BodyState> PhysicsWorld::activeBodies() const {
 // linker binds Box2D's calls to the program's definitions first, as for any symbol a program
 // defines itself. Nothing of Box2D is copied or changed; GetProfile() reads zeros. The browser
 // build links Box2D statically from its sources and keeps Box2D's own timer.
+//
+// The benchmarks that compare a frame with a bare Box2D step also measure both with the timer
+// running as Debian's build runs it (mv::setBox2dTimer): one clock reading per call, as there.
 #if !defined(__EMSCRIPTEN__) && defined(__linux__)
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0.0f; }
+namespace {
+bool gBox2dTimer = false;
+}  // namespace
+
+void mv::setBox2dTimer(bool on) { gBox2dTimer = on; }
+
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) { Reset(); }
+void b2Timer::Reset() {
+  if (!gBox2dTimer) return;
+  timeval t;
+  gettimeofday(&t, nullptr);
+  m_start_sec = static_cast<unsigned long long>(t.tv_sec);
+  m_start_usec = static_cast<unsigned long long>(t.tv_usec);
+}
+float b2Timer::GetMilliseconds() const {
+  if (!gBox2dTimer) return 0.0f;
+  timeval t;
+  gettimeofday(&t, nullptr);
+  const double ms = 1000.0 * (static_cast<double>(t.tv_sec) - static_cast<double>(m_start_sec)) +
+                    0.001 * (static_cast<double>(t.tv_usec) - static_cast<double>(m_start_usec));
+  return static_cast<float>(ms);
+}
+#else
+void mv::setBox2dTimer(bool) {}
 #endif

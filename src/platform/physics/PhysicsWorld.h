@@ -143,4 +143,9 @@ class PhysicsWorld final : public Bodies {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Lets Box2D's own step profiling read the clock again, for the whole process, as Debian's
+/// library does (the native game leaves it out: PhysicsWorld.cpp, its end). For benchmarks
+/// that compare with Box2D as it ships; nothing where the game keeps Box2D's own timer.
+void setBox2dTimer(bool on);
+
 }  // namespace mv

@@ -7,7 +7,6 @@
 #include <string>       // Required for: std::string
 #include <string_view>  // Required for: std::string_view
 
-#include "platform/core/Format.h"
 #include "platform/ui/Text.h"
 
 namespace mv {
@@ -26,13 +25,7 @@ class NumberLabel {
   }
 
  private:
-  void redraw(Text* label, std::string_view prefix, int32_t value) {
-    shown_.assign(prefix);
-    shown_ += formatInt(value);
-    label->text = shown_;
-    label_ = label;
-    value_ = value;
-  }
+  void redraw(Text* label, std::string_view prefix, int32_t value);
 
   const Text* label_ = nullptr;
   int32_t value_ = 0;
