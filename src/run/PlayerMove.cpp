@@ -26,7 +26,7 @@ void PlayerMove::start() {
 void PlayerMove::showStock() {
   // Looked up by name each time, as the labels may belong to whichever run screen is current.
   for (std::size_t i = 0; i < stock_.size(); ++i)
-    stock_[i].label.reset(stock_[i].byName.find(world(), catalog_->powerUps[i].stockLabel));
+    stock_[i].follow(world(), catalog_->powerUps[i].stockLabel);
   PowerUpInventory* stock = powerUpInventory.use();
   if (!stock) return;
   for (std::size_t i = 0; i < stock_.size(); ++i) stock_[i].shown.show(stock_[i].label.use(), "", stock->count(i));

@@ -68,6 +68,9 @@ class PlayerMove final : public Component {
     NameLookup<Text> byName;
     Ref<Text> label;
     NumberLabel shown;
+    void follow(const World& w, std::string_view name) {
+      if (!byName.current(w, name)) label.reset(byName.find(w, name));
+    }
   };
   const Catalog* catalog_;
   std::vector<StockLabel> stock_;  // per power-up of the catalogue

@@ -5,7 +5,7 @@
 #include <unistd.h>  // Required for: write(), close()
 
 #include <cerrno>   // Required for: errno
-#include <cstring>  // Required for: std::strerror()
+#include <cstring>  // Required for: std::strerror(), std::memcpy()
 
 namespace mv {
 
@@ -19,6 +19,15 @@ Log::Log(std::size_t ringCapacity) : ring_(ringCapacity == 0 ? 1 : ringCapacity)
 
 Log::~Log() {
   if (file_) std::fclose(file_);
+}
+
+void Log::RingLine::assign(std::string_view line) {
+  size = static_cast<uint32_t>(line.size() <= kInPlace ? line.size() : kInPlace + 1);
+  if (line.size() <= kInPlace) {
+    if (!line.empty()) std::memcpy(inPlace, line.data(), line.size());
+  } else {
+    spill.assign(line);
+  }
 }
 
 void Log::write(std::string_view line) {
@@ -88,7 +97,7 @@ std::vector<std::string> Log::drain(std::size_t* dropped) {
   std::vector<std::string> out;
   out.reserve(kept);
   const std::size_t start = (head_ + ring_.size() - kept) % ring_.size();
-  for (std::size_t i = 0; i < kept; ++i) out.push_back(ring_[(start + i) % ring_.size()]);
+  for (std::size_t i = 0; i < kept; ++i) out.push_back(ring_[(start + i) % ring_.size()].text());
   sinceDrain_ = 0;
   seenSinceDrain_.clear();
   recentCount_ = recentNext_ = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>          // Required for: std::array
+#include <cstdint>        // Required for: uint32_t
 #include <cstdio>         // Required for: FILE
 #include <filesystem>     // Required for: std::filesystem::path
 #include <string>         // Required for: std::string
@@ -51,7 +52,17 @@ class Log {
 
  private:
   struct Seen {};
-  std::vector<std::string> ring_;
+  // A line of the ring: short ones (nearly all) in place, copied without touching the heap or
+  // std::string's general assignment; longer ones in `spill`.
+  struct RingLine {
+    static constexpr std::size_t kInPlace = 40;
+    uint32_t size = 0;
+    char inPlace[kInPlace];
+    std::string spill;
+    void assign(std::string_view line);
+    std::string text() const { return size <= kInPlace ? std::string(inPlace, size) : spill; }
+  };
+  std::vector<RingLine> ring_;
   std::size_t head_ = 0;        // next slot to write
   std::size_t sinceDrain_ = 0;  // lines written since the last drain
   std::size_t total_ = 0;

@@ -17,8 +17,11 @@ namespace mv {
 template <class T = GameObject>
 class NameLookup {
  public:
+  /// Whether find(w, name) would give what it gave last time without looking.
+  bool current(const World& w, std::string_view name) const { return epoch_ == w.lookupEpoch() && name == name_; }
+
   T* find(const World& w, std::string_view name) {
-    if (epoch_ != w.lookupEpoch() || name != name_) {
+    if (!current(w, name)) {
       GameObject* o = w.find(name);
       if constexpr (std::is_same_v<T, GameObject>) {
         found_ = o;
