@@ -11,6 +11,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Routine.h"
+#include "platform/core/UpCache.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"

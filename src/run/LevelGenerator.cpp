@@ -6,8 +6,8 @@
 namespace mv {
 
 CameraFollow* LevelGenerator::lookUpCamera() {
-  GameObject* cam = camera_.find(world(), "Camera");  // by name: the run's camera
-  CameraFollow* follow = cam ? cam->getComponent<CameraFollow>() : nullptr;
+  // by name: the run's camera (asked every frame: the answer is kept while the names stand)
+  CameraFollow* follow = camera_.find(world(), "Camera");
   player.reset(follow);
   if (!follow)
     world().log().warnOnce("LevelGenerator.Camera",

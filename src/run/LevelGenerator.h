@@ -30,7 +30,7 @@ class LevelGenerator final : public Component {
   CameraFollow* lookUpCamera();
 
   Ref<CameraFollow> player;
-  NameLookup<> camera_;  // "Camera", asked every frame
+  NameLookup<CameraFollow> camera_;  // "Camera", asked every frame
   Vec3 lastEndPosition{};
   bool haveEnd = false;  // false once a piece without "EndPosition" was laid: nothing to lay after
 };

@@ -42,7 +42,7 @@ void PlayerMove::fixedUpdate() {
   const float step = world().time().fixedDeltaTime();
   const float hk = world().input().axis(Axis::Keyboard);
   Rigidbody2D* body = rb.use();
-  const Vec2 up = transform().up();
+  const Vec2 up = up_.of(transform());
   if (body) body->setVelocity(up * SpeedUp);
   transform().translateSelf({hk * speed * step, 0.0f, 0.0f});
   horizontal = world().input().axis(Axis::Touch);

@@ -83,6 +83,7 @@ class PlayerMove final : public Component {
     }
     return speedLine_;
   }
+  UpCache up_;  // the planet's direction, worked out again only when it turns
   std::string speedLine_;
   uint32_t speedLineOf_ = 0;  // the bits of the speed speedLine_ says (-0 and 0 read apart)
 };

@@ -11,7 +11,7 @@ class PlaynetMove final : public Component {
 
   void start() override { rb.reset(gameObject().getComponent<Rigidbody2D>()); }
   void update() override {
-    if (Rigidbody2D* body = rb.use()) body->setVelocity(transform().up() * SpeedUP);
+    if (Rigidbody2D* body = rb.use()) body->setVelocity(up_.of(transform()) * SpeedUP);
   }
 
   static void describe(TypeBuilder<PlaynetMove>& t) {
@@ -20,6 +20,7 @@ class PlaynetMove final : public Component {
 
  private:
   Ref<Rigidbody2D> rb;
+  UpCache up_;  // a planet flies straight: its direction is worked out once
 };
 
 }  // namespace mv

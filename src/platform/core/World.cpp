@@ -98,6 +98,10 @@ void World::runStarts() {
   // Index loop: a start() may create objects, whose starts then run in this same pass. The
   // components of hidden objects wait in a list kept from frame to frame (a run's screens
   // keep some waiting all run long), so the pass allocates nothing.
+  // Nothing queued since the last pass began and nothing shown or hidden: who waits still waits.
+  if (startsEpoch_ == activityEpoch_ && startsQueued_ == queuedStarts_) return;
+  startsEpoch_ = activityEpoch_;
+  startsQueued_ = queuedStarts_;
   std::vector<Component*>& waiting = startWaiting_;
   waiting.clear();
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -199,6 +203,13 @@ void World::runPhysics() {
     physics_->forEachMoved([this](uint64_t user, Vec2 pos, float angle) {
       if (GameObject* o = table_.get(ObjectId::unpack(user))) {
         Transform& t = o->transform_;
+        if (!o->parent_) {  // nearly every body: its pose is the object's own, set as it is
+          t.local_.x = pos.x;
+          t.local_.y = pos.y;
+          t.localRotation_ = angle * kRadToDeg;
+          onMoved(*o);
+          return;
+        }
         const Vec3 p = t.position();
         t.setPosition({pos.x, pos.y, p.z});
         t.setRotation(angle * kRadToDeg);
@@ -314,6 +325,7 @@ void World::awakeComponent(Component& c) {
   if (c.type_->hooks & (kHookStart | kHookUpdate | kHookFixedUpdate)) {
     c.inStartQueue_ = true;
     pendingStart_.push_back(&c);
+    ++queuedStarts_;
   } else {
     c.started_ = true;
   }

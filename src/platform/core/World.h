@@ -343,6 +343,8 @@ class World {
 
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startWaiting_;  // runStarts' scratch, swapped with pendingStart_
+  uint64_t queuedStarts_ = 0;              // components ever queued to start
+  uint64_t startsEpoch_ = 0, startsQueued_ = 0;  // the activity and the queue as the last pass began
   std::vector<Component*> updateList_, fixedList_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> graveyard_;  // destroyed, memory not yet freed

@@ -13,11 +13,14 @@ constexpr int32_t kCellLimit = 1 << 30;
 // A window wider than this would make a focus move walk too many cells; radius is cut to it.
 constexpr float kMaxReach = 64.0f;
 
+// floor(v), clamped: every body asks this every step, so it is done without calling floorf.
+// Within the limits a float is either below 2^23 (truncated exactly, then one less when it was
+// negative and not whole) or a whole number already.
 int32_t toCell(float v) {
-  const float c = std::floor(v);
-  if (!(c > static_cast<float>(-kCellLimit))) return -kCellLimit;  // NaN lands here too
-  if (!(c < static_cast<float>(kCellLimit))) return kCellLimit;
-  return static_cast<int32_t>(c);
+  if (!(v > static_cast<float>(-kCellLimit))) return -kCellLimit;  // NaN lands here too
+  if (!(v < static_cast<float>(kCellLimit))) return kCellLimit;
+  const int32_t t = static_cast<int32_t>(v);  // toward zero
+  return static_cast<float>(t) > v ? t - 1 : t;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <limits>
 #include <numbers>
@@ -412,6 +414,20 @@ TEST(SpatialGrid, FarAndNaNCoordinatesClampToTheEdge) {
   const SpatialGrid grid(10.0f);
   EXPECT_EQ(grid.cellOf(kNaN, 1e30f), (GridCell{-(1 << 30), 1 << 30}));
   EXPECT_EQ(grid.cellOf(-kInf, -15.0f), (GridCell{-(1 << 30), -2}));
+}
+
+// A cell is floor(coordinate / size) for every coordinate inside the limits: whole numbers,
+// fractions either side of zero, negative zero, the last fractions a float has (2^23) and the
+// whole numbers beyond, up to the edge.
+TEST(SpatialGrid, ACellIsTheFloorOfTheCoordinate) {
+  const SpatialGrid grid(1.0f);
+  const float values[] = {0.0f,       -0.0f,      0.5f,       -0.5f,       1.0f,         -1.0f,        2.999999f,
+                          -2.999999f, 1e-30f,     -1e-30f,    8388607.5f,  -8388607.5f,  8388608.0f,   -8388609.0f,
+                          1e9f,       -1e9f,      1073741760.0f, -1073741760.0f, std::nextafter(-3.0f, 0.0f)};
+  for (float v : values) {
+    const int32_t want = static_cast<int32_t>(std::floor(v));
+    EXPECT_EQ(grid.cellOf(v, -v), (GridCell{want, static_cast<int32_t>(std::floor(-v))})) << v;
+  }
 }
 
 // ---- parking ----------------------------------------------------------------------------------
