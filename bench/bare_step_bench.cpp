@@ -90,12 +90,14 @@ void BM_FrameAgainstBareStep(benchmark::State& state) {
   }
   World& w = g->world();
   const float dt = w.time().fixedDeltaTime();
-  double frameNs = 0, stepNs = 0;
+  double frameNs = 0, stepNs = 0, inGameStepMs = 0;
   std::size_t bodies = 0;
   for (auto _ : state) {
+    const double ms0 = w.physics<PhysicsWorld>().box2dStepMilliseconds();
     const auto f0 = Clock::now();
     for (int i = 0; i < kFramesPerRound; ++i) w.frame(bench::kFrame);
     frameNs += std::chrono::duration<double, std::nano>(Clock::now() - f0).count();
+    inGameStepMs += w.physics<PhysicsWorld>().box2dStepMilliseconds() - ms0;
     state.PauseTiming();
     const Camera* cam = w.findObjectOfType<Camera>();
     auto bare = rebuild(w, cam ? cam->gameObject().transform().position().xy() : Vec2{});
@@ -112,6 +114,9 @@ void BM_FrameAgainstBareStep(benchmark::State& state) {
   // A frame against a step, and the same game time both ways (60 frames, 50 steps a second).
   state.counters["ratio"] = (frameNs / kFramesPerRound) / (stepNs / kStepsPerRound);
   state.counters["ratio_per_game_s"] = frameNs / stepNs;
+  // Box2D's own account of its steps inside the game's frames (with its timer running only):
+  // the same steps as the bare ones, in a world in motion, bodies entering and leaving it
+  if (state.range(1) != 0) state.counters["ingame_step_us"] = inGameStepMs * 1000.0 / rounds / kStepsPerRound;
   state.counters["bodies"] = static_cast<double>(bodies) / rounds;
 }
 BENCHMARK(BM_FrameAgainstBareStep)

@@ -194,6 +194,7 @@ struct PhysicsWorld::Impl {
 #endif
   BeginQueue listener;
   b2World world;
+  double stepMilliseconds = 0.0;  // Box2D's own profile of its steps, summed
   // A track grows all hour: in blocks, so a new body never copies the thousands behind it.
   ChunkedVector<Slot> slots;
   std::vector<uint32_t> freeSlots;
@@ -393,6 +394,7 @@ struct PhysicsWorld::Impl {
   void step(float dt) {
     listener.begins.clear();
     world.Step(dt, kVelocityIterations, kPositionIterations);
+    stepMilliseconds += world.GetProfile().step;
     moved.clear();
     for (std::size_t k = moving.size(); k-- > 0;) {
       const uint32_t i = moving[k];
@@ -686,6 +688,8 @@ const std::vector<ContactBegin>& PhysicsWorld::contactBegins() const { return im
 const std::vector<BodyMotion>& PhysicsWorld::moved() const { return impl_->moved; }
 
 std::vector<ParkEvent>& PhysicsWorld::parkEvents() { return impl_->parkEvents; }
+
+double PhysicsWorld::box2dStepMilliseconds() const { return impl_->stepMilliseconds; }
 
 void PhysicsWorld::setFocus(Vec2 focus, float radius) {
   if (!sane(focus) || !sane(radius) || !(radius * impl_->invScale >= kMinFocusRadius)) return;

@@ -137,6 +137,9 @@ class PhysicsWorld final : public Bodies {
   /// Every body inside the Box2D world now, for measurements that step the same world without
   /// the game around it.
   std::vector<BodyState> activeBodies() const;
+  /// Box2D's own account of its steps so far, in milliseconds: what b2World::Step took by its
+  /// profiling timer, summed (0 while the timer is left out: setBox2dTimer below).
+  double box2dStepMilliseconds() const;
 
  private:
   struct Impl;
