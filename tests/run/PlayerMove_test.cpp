@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,60 +12,58 @@
 namespace mv {
 namespace {
 
-TEST(PlayerMove, FreezingTimeDelaysTheSpeedRamp) {
-  GameOptions o;
-  o.assets = MORVALON_TEST_ASSETS;
-  Game g(o);
-  std::string err;
-  ASSERT_TRUE(g.boot("EndlessSpace", err)) << err;
-  World& w = g.world();
-  FixedRateClock clock(60);
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) w.frame(clock.next());
-  };
-  frames(1);  // the loadout places the planet in the first frame
-  GameObject* planet = w.findWithTag("Spieler");
-  ASSERT_NE(planet, nullptr);
-  planet->setTag("GodSpieler");  // the track's hazards break instead of ending the run
-  Ref<PlayerMove> pmRef(planet->getComponent<PlayerMove>());
-  frames(599);  // 10 s
-  PlayerMove* pm = pmRef.get();
-  ASSERT_NE(pm, nullptr);
-  const float start = pm->SpeedUp;
-  w.time().setTimeScale(0.0f);
-  frames(1200);  // 20 s of frozen time: nothing moves, no tick
-  EXPECT_EQ(pm->SpeedUp, start);
-  w.time().setTimeScale(1.0f);
-  frames(300);  // 15 s of game time since the start, but the start ran one frame in
-  EXPECT_EQ(pm->SpeedUp, start);
-  frames(1);
-  EXPECT_EQ(pm->SpeedUp, start + 0.025f);
-}
+// "EndlessSpace" after its first frame (the loadout places the planet then), the planet
+// invulnerable so the track's hazards break instead of ending the run.
+class PlayerMoveFlight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions o;
+    o.assets = MORVALON_TEST_ASSETS;
+    game = std::make_unique<Game>(o);
+    std::string err;
+    ASSERT_TRUE(game->boot("EndlessSpace", err)) << err;
+    frames(1);
+    GameObject* planet = world().findWithTag("Spieler");
+    ASSERT_NE(planet, nullptr);
+    planet->setTag("GodSpieler");
+    pm.reset(planet->getComponent<PlayerMove>());
+    ASSERT_NE(pm.get(), nullptr);
+  }
+  World& world() { return game->world(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world().frame(clock.next());
+  }
 
+  std::unique_ptr<Game> game;
+  FixedRateClock clock{60};
+  Ref<PlayerMove> pm;
+};
+
+TEST_F(PlayerMoveFlight, FreezingTimeDelaysTheSpeedRamp) {
+  frames(599);  // 10 s
+  PlayerMove* p = pm.get();
+  ASSERT_NE(p, nullptr);
+  const float start = p->SpeedUp;
+  world().time().setTimeScale(0.0f);
+  frames(1200);  // 20 s of frozen time: nothing moves, no tick
+  EXPECT_EQ(p->SpeedUp, start);
+  world().time().setTimeScale(1.0f);
+  frames(300);  // 15 s of game time since the start, but the start ran one frame in
+  EXPECT_EQ(p->SpeedUp, start);
+  frames(1);
+  EXPECT_EQ(p->SpeedUp, start + 0.025f);
+}
 
 // Every frame the debug log gets one line with the speed as it is in that frame, whatever
 // changed it (the ramp, a boost, a script's write), down to the sign of a zero.
-TEST(PlayerMove, TheLogSaysTheSpeedOfEachFrame) {
-  GameOptions o;
-  o.assets = MORVALON_TEST_ASSETS;
-  Game g(o);
-  std::string err;
-  ASSERT_TRUE(g.boot("EndlessSpace", err)) << err;
-  World& w = g.world();
-  FixedRateClock clock(60);
-  w.frame(clock.next());
-  GameObject* planet = w.findWithTag("Spieler");
-  ASSERT_NE(planet, nullptr);
-  planet->setTag("GodSpieler");
-  Ref<PlayerMove> pm(planet->getComponent<PlayerMove>());
-  ASSERT_NE(pm.get(), nullptr);
+TEST_F(PlayerMoveFlight, TheLogSaysTheSpeedOfEachFrame) {
   const float speeds[] = {12.0f, 12.0f, 3.5f, 3.5f, 0.0f, -0.0f, 0.0f, 12.025f, 1e-7f, 12.0f};
   std::string before = formatFloat(pm.get()->SpeedUp);
   for (float v : speeds) {
     pm.get()->SpeedUp = v;
-    w.log().drain();
-    w.frame(clock.next());
-    const std::vector<std::string> lines = w.log().drain();
+    world().log().drain();
+    frames(1);
+    const std::vector<std::string> lines = world().log().drain();
     const std::string now = formatFloat(v);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), now), 1) << "speed " << now;
     if (before != now) {
