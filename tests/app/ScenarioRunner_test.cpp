@@ -5,11 +5,13 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/runner/ScenarioRunner.h"
 #include "app/runner/ScriptCommand.h"
 #include "reliability/FaultVfs.h"
+#include "support/RunScript.h"
 
 namespace mv {
 namespace {
@@ -20,13 +22,8 @@ struct Outcome {
 };
 
 Outcome run(const std::string& script) {
-  RunnerOptions o;
-  o.assets = MORVALON_TEST_ASSETS;
-  std::ostringstream out;
-  std::istringstream in(script);
-  ScenarioRunner r(o, out);
-  const int status = r.run(in);
-  return {status, out.str()};
+  test::ScriptRun r = test::runScript(script);
+  return {r.status, std::move(r.out)};
 }
 
 std::string lastLine(const std::string& out) {

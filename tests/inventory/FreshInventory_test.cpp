@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/runner/ScenarioRunner.h"
+#include "support/RunScript.h"
 
 namespace mv {
 namespace {
@@ -35,14 +35,9 @@ std::string playedThroughTheMainMenuButton(const std::string& before, const Held
          << "click PauseButton\nclick PausePanel/MainMenuButton\nexpect count Inventory = 0\n"
          << "frames 2\nexpect scene = Mainmenu\n"
          << "print field " << field << "\n";
-  RunnerOptions o;
-  o.assets = MORVALON_TEST_ASSETS;
-  std::ostringstream out;
-  std::istringstream in(script.str());
-  ScenarioRunner r(o, out);
-  r.run(in);
-  EXPECT_EQ(r.failed(), 0) << out.str();
-  std::string s = out.str();
+  const test::ScriptRun run = test::runScript(script.str());
+  EXPECT_EQ(run.failed, 0) << run.out;
+  const std::string& s = run.out;
   const std::size_t at = s.rfind(std::string(h.field) + " = ");
   return at == std::string::npos ? s : s.substr(at, s.find('\n', at) - at);
 }

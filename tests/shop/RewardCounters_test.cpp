@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/runner/ScenarioRunner.h"
+#include "support/RunScript.h"
 
 namespace mv {
 namespace {
@@ -39,14 +39,9 @@ TEST(RewardCounters, AreTheScenesUntilTheStartThenThePlayersAndSavedInTheNextFra
            << "click ShowRewardCodePanel\ntype CodeText Tirovell\nclick RewardButton\n"
            << "expect label OutputText = \"" << c.answer << "\"\n"
            << "frames 1\nexpect store Tirovell = 1\n";
-    RunnerOptions o;
-    o.assets = MORVALON_TEST_ASSETS;
-    std::ostringstream out;
-    std::istringstream in(script.str());
-    ScenarioRunner r(o, out);
-    r.run(in);
-    EXPECT_EQ(r.failed(), 0) << c.what << "\n" << out.str();
-    EXPECT_EQ(r.passed(), 4) << c.what << "\n" << out.str();
+    const test::ScriptRun run = test::runScript(script.str());
+    EXPECT_EQ(run.failed, 0) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.passed, 4) << c.what << "\n" << run.out;
   }
 }
 
